@@ -1,0 +1,227 @@
+// Channels: a read position over the data up to the first Ctrl-Z, or a
+// 512-byte write buffer in front of a file that is replaced at close.
+#include "common/channels.h"
+
+#include <cmath>
+#include <vector>
+
+#include "common/failure.h"
+#include "common/number_text.h"
+#include "common/text_to_number.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The data of a file open for reading: it ends at the first Ctrl-Z.
+class ChannelSource : public ByteSource {
+ public:
+  explicit ChannelSource(std::unique_ptr<ReadableFile> file) : file_(std::move(file)) {}
+
+  int peek() override {
+    if (at_ == block_.size() && !ended_) refill();
+    return at_ < block_.size() ? static_cast<unsigned char>(block_[at_]) : -1;
+  }
+  void advance() override {
+    if (peek() >= 0) ++at_;
+  }
+
+ private:
+  void refill() {
+    block_.resize(kReadBlockSize);
+    std::size_t got = file_->read(block_.data(), block_.size());
+    block_.resize(got);
+    at_ = 0;
+    if (got == 0) ended_ = true;
+    for (std::size_t i = 0; i < got; ++i) {
+      if (block_[i] == kCtrlZ) {
+        block_.resize(i);
+        ended_ = true;
+        break;
+      }
+    }
+  }
+
+  std::unique_ptr<ReadableFile> file_;
+  std::vector<char> block_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+};
+
+// Adds the file's name to a failure raised while working on it.
+template <typename Operation>
+auto in_file(const std::string& path, Operation operation) -> decltype(operation()) {
+  try {
+    return operation();
+  } catch (Failure& failure) {
+    failure.in_file(path);
+    throw;
+  }
+}
+
+}  // namespace
+
+struct Channels::Channel {
+  OpenMode mode;
+  std::string path;      // as the program named it
+  std::string resolved;  // as the file system knows it
+  std::unique_ptr<ChannelSource> source;
+  std::unique_ptr<WritableFile> sink;
+  std::string buffer;
+
+  void flush() {
+    if (buffer.empty()) return;
+    sink->write(buffer.data(), buffer.size());
+    buffer.clear();
+  }
+
+  void put(std::string_view bytes) {
+    for (char c : bytes) {
+      buffer += c;
+      if (buffer.size() == kWriteBufferSize) flush();
+    }
+  }
+};
+
+Channels::Channels(FileSystem& file_system) : file_system_(file_system) {}
+
+Channels::~Channels() { abandon_all(); }
+
+Real Channels::lowest_free() const {
+  for (int i = 1; i <= kMaxChannel; ++i) {
+    if (!channels_[static_cast<std::size_t>(i)]) return static_cast<Real>(i);
+  }
+  throw Failure(FailureCode::kTooManyFiles);
+}
+
+static std::size_t channel_index(Real number) {
+  if (!std::isfinite(number)) throw Failure(FailureCode::kBadFileNameOrNumber);
+  Integer n = real_to_integer(number);
+  if (n < 1 || n > kMaxChannel) throw Failure(FailureCode::kBadFileNameOrNumber);
+  return static_cast<std::size_t>(n);
+}
+
+void Channels::open(std::string_view dos_path, OpenMode mode, Real number) {
+  std::size_t index = channel_index(number);
+  if (channels_[index]) throw Failure(FailureCode::kFileAlreadyOpen, std::string(dos_path));
+  auto channel = std::make_unique<Channel>();
+  channel->mode = mode;
+  channel->path = std::string(dos_path);
+  in_file(channel->path, [&] {
+    channel->resolved = file_system_.resolve(dos_path);
+    if (mode != OpenMode::kReading) {
+      for (const auto& other : channels_) {
+        if (other && other->mode != OpenMode::kReading && other->resolved == channel->resolved) {
+          throw Failure(FailureCode::kFileAlreadyOpen);
+        }
+      }
+    }
+    switch (mode) {
+      case OpenMode::kReading:
+        channel->source = std::make_unique<ChannelSource>(file_system_.open_read(dos_path));
+        break;
+      case OpenMode::kWriting:
+        channel->sink = file_system_.open_replace(dos_path);
+        break;
+      case OpenMode::kAppending:
+        channel->sink = file_system_.open_append(dos_path);
+        break;
+    }
+  });
+  channels_[index] = std::move(channel);
+}
+
+void Channels::close(Real number) {
+  std::size_t index = channel_index(number);
+  std::unique_ptr<Channel> channel = std::move(channels_[index]);
+  if (!channel) throw Failure(FailureCode::kBadFileNameOrNumber);
+  if (!channel->sink) return;
+  in_file(channel->path, [&] {
+    try {
+      channel->flush();
+      channel->sink->commit();
+    } catch (...) {
+      channel->sink->abandon();
+      throw;
+    }
+  });
+}
+
+void Channels::close_all() {
+  for (int i = 1; i <= kMaxChannel; ++i) {
+    if (channels_[static_cast<std::size_t>(i)]) close(static_cast<Real>(i));
+  }
+}
+
+void Channels::abandon_all() {
+  for (auto& channel : channels_) {
+    if (channel && channel->sink) channel->sink->abandon();
+    channel.reset();
+  }
+}
+
+Channels::Channel& Channels::channel_for(Real number) {
+  std::size_t index = channel_index(number);
+  if (!channels_[index]) throw Failure(FailureCode::kBadFileNameOrNumber);
+  return *channels_[index];
+}
+
+Channels::Channel& Channels::reading_channel(Real number) {
+  Channel& channel = channel_for(number);
+  if (channel.mode != OpenMode::kReading) throw Failure(FailureCode::kInputPastEnd, channel.path);
+  return channel;
+}
+
+Channels::Channel& Channels::writing_channel(Real number) {
+  Channel& channel = channel_for(number);
+  if (channel.mode == OpenMode::kReading) throw Failure(FailureCode::kBadFileMode, channel.path);
+  return channel;
+}
+
+bool Channels::at_end(Real number) {
+  Channel& channel = channel_for(number);
+  if (channel.mode != OpenMode::kReading) throw Failure(FailureCode::kBadFileMode, channel.path);
+  return in_file(channel.path, [&] { return channel.source->peek() < 0; });
+}
+
+void Channels::write_text(Real number, std::string_view text) {
+  Channel& channel = writing_channel(number);
+  in_file(channel.path, [&] { channel.put(text); });
+}
+
+void Channels::write_line(Real number, std::string_view text) {
+  Channel& channel = writing_channel(number);
+  in_file(channel.path, [&] {
+    channel.put(text);
+    channel.put(kLineEnd);
+  });
+}
+
+void Channels::write_number_line(Real number, Integer value) { write_line(number, printed_number(value)); }
+
+void Channels::write_number_line(Real number, Real value) { write_line(number, printed_number(value)); }
+
+Text Channels::read_text_field(Real number) {
+  Channel& channel = reading_channel(number);
+  return in_file(channel.path, [&] { return vestrel::read_text_field(*channel.source); });
+}
+
+Integer Channels::read_number_field(Real number) {
+  Channel& channel = reading_channel(number);
+  return in_file(channel.path, [&] { return vestrel::read_number_field(*channel.source); });
+}
+
+Text Channels::read_three_char_field(Real number) {
+  Channel& channel = reading_channel(number);
+  return in_file(channel.path, [&] { return vestrel::read_three_char_field(*channel.source); });
+}
+
+Text Channels::read_whole_line(Real number) {
+  Channel& channel = reading_channel(number);
+  return in_file(channel.path, [&] { return vestrel::read_whole_line(*channel.source); });
+}
+
+}  // namespace vestrel

@@ -1,0 +1,60 @@
+// Text file channels 1 to 255: opening, line writing, the reading rules.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/field_reader.h"
+#include "common/file_system.h"
+#include "common/text.h"
+
+namespace vestrel {
+
+enum class OpenMode { kReading, kWriting, kAppending };
+
+inline constexpr int kMaxChannel = 255;
+inline constexpr std::size_t kWriteBufferSize = 512;
+inline constexpr std::size_t kReadBlockSize = 4096;
+
+class Channels {
+ public:
+  explicit Channels(FileSystem& file_system);
+  ~Channels();  // whatever is still open is abandoned
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  // The lowest channel number not in use; failure 67 when all are.
+  Real lowest_free() const;
+
+  void open(std::string_view dos_path, OpenMode mode, Real channel);
+  void close(Real channel);
+  // A normal end: every open channel is closed as by close.
+  void close_all();
+  // A failure or a break: open replacements are dropped, old files stay whole.
+  void abandon_all();
+
+  bool at_end(Real channel);
+
+  void write_line(Real channel, std::string_view text);
+  void write_text(Real channel, std::string_view text);
+  void write_number_line(Real channel, Integer value);
+  void write_number_line(Real channel, Real value);
+
+  Text read_text_field(Real channel);
+  Integer read_number_field(Real channel);
+  Text read_three_char_field(Real channel);
+  Text read_whole_line(Real channel);
+
+ private:
+  struct Channel;
+  Channel& channel_for(Real number);
+  Channel& reading_channel(Real number);
+  Channel& writing_channel(Real number);
+
+  FileSystem& file_system_;
+  std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
+};
+
+}  // namespace vestrel

@@ -1,0 +1,43 @@
+// Date and time texts: the seconds rounded by the hundredths.
+#include "common/clock.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace vestrel {
+
+ClockReading rounded_to_second(const ClockReading& reading) {
+  ClockReading r = reading;
+  r.hundredths = 0;
+  if (reading.hundredths < 50) return r;
+  if (++r.second < 60) return r;
+  r.second = 0;
+  if (++r.minute < 60) return r;
+  r.minute = 0;
+  if (++r.hour < 24) return r;
+  r.hour = 0;
+  using namespace std::chrono;
+  sys_days next = sys_days(year_month_day(year(r.year), month(static_cast<unsigned>(r.month)),
+                                          day(static_cast<unsigned>(r.day)))) + days(1);
+  year_month_day ymd(next);
+  r.year = static_cast<int>(ymd.year());
+  r.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  r.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  return r;
+}
+
+Text date_text(const ClockReading& reading) {
+  ClockReading r = rounded_to_second(reading);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", r.month, r.day, r.year);
+  return text;
+}
+
+Text time_text(const ClockReading& reading) {
+  ClockReading r = rounded_to_second(reading);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", r.hour, r.minute, r.second);
+  return text;
+}
+
+}  // namespace vestrel

@@ -1,0 +1,64 @@
+// The door list vestrel.dat: six lines a door, read into a table of 100 doors.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+#include "common/channels.h"
+#include "common/file_system.h"
+#include "common/text.h"
+
+namespace vestrel {
+
+inline constexpr int kDoorCapacity = 100;
+inline constexpr std::string_view kOffLineMarker = "** OFF LINE **";
+inline constexpr std::string_view kDoorListName = "vestrel.dat";
+inline constexpr std::string_view kDoorListLockName = "vestrel.lck";
+inline constexpr std::chrono::milliseconds kDoorListLockTimeout{10'000};
+
+// GraphicsAbility: up to three of N, A and R, padded with blanks.
+inline const Text kUnsetGraphics(3, '\0');
+
+struct DoorRecord {
+  Text name;
+  Text last_user;
+  Integer times_used = 0;
+  Text graphics = kUnsetGraphics;  // always three bytes
+  Text date;
+  Text time;
+
+  bool off_line() const { return last_user.find(kOffLineMarker) != Text::npos; }
+  bool operator==(const DoorRecord&) const = default;
+};
+
+// Slots 1 to 100; slot 0 exists and never holds a door.
+struct DoorList {
+  std::array<DoorRecord, kDoorCapacity + 1> slots;
+  int count = 0;
+
+  DoorRecord& door(int number) { return slots.at(static_cast<std::size_t>(number)); }
+  const DoorRecord& door(int number) const { return slots.at(static_cast<std::size_t>(number)); }
+};
+
+// The six fields of one door, from the channel's current position.
+DoorRecord read_door_record(Channels& channels, Real channel);
+
+// The whole list. A list of more than 100 doors is failure 9, the file
+// left as it is.
+DoorList read_door_list(Channels& channels, std::string_view dos_path);
+
+// One value line as it must stand in the file to read back as the same
+// text: as it is, or between double quotes when a comma, a line end or a
+// leading double quote would change it on reading (a double quote inside
+// then becomes an apostrophe).
+Text door_list_line(std::string_view value);
+
+// Replaces the file with doors 1 to count.
+void write_door_list(Channels& channels, std::string_view dos_path, const DoorList& list);
+
+// The lock beside the list, held while a program reads or rewrites it.
+std::unique_ptr<FileLock> lock_door_list(FileSystem& file_system, std::string_view dos_path);
+
+}  // namespace vestrel

@@ -1,0 +1,59 @@
+// The file system seam: DOS paths opened for reading, replacing and appending.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vestrel {
+
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Up to size bytes; 0 at the physical end of the file.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  virtual void write(const char* bytes, std::size_t size) = 0;
+  // Makes everything written durable and visible under the file's name.
+  virtual void commit() = 0;
+  // Gives up: a replacement leaves the old file whole.
+  virtual void abandon() = 0;
+};
+
+// Held while it lives.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+// Every operation throws a Failure with the runtime's number.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The name the path stands for on this system; two paths to one file give one name.
+  virtual std::string resolve(std::string_view dos_path) = 0;
+
+  virtual std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) = 0;
+
+  // A new content for the file, taking its place only at commit.
+  virtual std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) = 0;
+
+  // Writes go to the end, or over the first Ctrl-Z of the last 128 bytes.
+  virtual std::unique_ptr<WritableFile> open_append(std::string_view dos_path) = 0;
+
+  // An exclusive lock on the file lock_name in the directory of dos_path.
+  virtual std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
+                                                std::chrono::milliseconds timeout) = 0;
+};
+
+// The machine's own file system, with DOS paths mapped onto POSIX ones.
+FileSystem& posix_file_system();
+
+}  // namespace vestrel

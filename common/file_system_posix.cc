@@ -1,0 +1,416 @@
+// DOS paths on POSIX: drive letters from VESTREL_DRIVE_X, both separators,
+// names matched without regard to case; replacement through a temporary
+// file renamed over the old one; advisory locks with flock.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/failure.h"
+#include "common/file_system.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr std::size_t kAppendScan = 128;  // a Ctrl-Z this near the end is overwritten
+constexpr char kCtrlZ = 26;
+
+enum class Use { kOpen, kTransfer };
+
+FailureCode failure_for(int err, Use use) {
+  switch (err) {
+    case ENOENT: return use == Use::kOpen ? FailureCode::kFileNotFound : FailureCode::kDeviceIoError;
+    case ENOTDIR:
+    case ELOOP: return FailureCode::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return FailureCode::kPermissionDenied;
+    case EISDIR:
+    case ENAMETOOLONG: return FailureCode::kPathFileAccessError;
+    case EMFILE:
+    case ENFILE: return FailureCode::kTooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FailureCode::kDiskFull;
+    case EIO: return FailureCode::kDeviceIoError;
+    default: return use == Use::kOpen ? FailureCode::kPathFileAccessError : FailureCode::kDeviceIoError;
+  }
+}
+
+[[noreturn]] void fail(int err, Use use) { throw Failure(failure_for(err, use)); }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool exists(const std::string& path, struct stat* info = nullptr) {
+  struct stat st {};
+  bool found = lstat(path.c_str(), &st) == 0;
+  if (found && info) *info = st;
+  return found;
+}
+
+// The entry of dir spelled like name but for case, or "" when there is none.
+std::string match_ignoring_case(const std::string& dir, std::string_view name) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return {};
+  std::vector<std::string> matches;
+  while (dirent* entry = readdir(d)) {
+    if (equal_ignoring_case(entry->d_name, name)) matches.emplace_back(entry->d_name);
+  }
+  closedir(d);
+  if (matches.empty()) return {};
+  std::sort(matches.begin(), matches.end());
+  return matches.front();
+}
+
+std::string join_path(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string base_name(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string resolve_dos_path(std::string_view dos_path) {
+  if (dos_path.empty()) return {};
+  std::string root;
+  std::string_view rest = dos_path;
+  if (dos_path.size() >= 2 && dos_path[1] == ':' &&
+      ((dos_path[0] >= 'A' && dos_path[0] <= 'Z') || (dos_path[0] >= 'a' && dos_path[0] <= 'z'))) {
+    char letter = static_cast<char>(dos_path[0] & ~0x20);
+    std::string variable = std::string("VESTREL_DRIVE_") + letter;
+    const char* drive = std::getenv(variable.c_str());
+    if (!drive || !*drive) throw Failure(FailureCode::kPathNotFound);
+    root = drive;
+    rest = dos_path.substr(2);
+  } else if (dos_path[0] == '\\' || dos_path[0] == '/') {
+    root = "/";
+  } else {
+    root = ".";
+  }
+
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || rest[i] == '\\' || rest[i] == '/') {
+      if (i > start) parts.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+
+  std::string path = root;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string written = join_path(path, parts[i]);
+    if (parts[i] == "." || parts[i] == ".." || exists(written)) {
+      path = written;
+    } else if (std::string match = match_ignoring_case(path, parts[i]); !match.empty()) {
+      path = join_path(path, match);
+    } else if (last) {
+      path = written;  // a file to be created, or one that is not there
+    } else {
+      throw Failure(FailureCode::kPathNotFound);
+    }
+    if (!last) {
+      struct stat st {};
+      if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw Failure(FailureCode::kPathNotFound);
+    }
+  }
+  return path;
+}
+
+void write_all(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t done = ::write(fd, bytes, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, Use::kTransfer);
+    }
+    bytes += done;
+    size -= static_cast<std::size_t>(done);
+  }
+}
+
+class PosixReadableFile : public ReadableFile {
+ public:
+  explicit PosixReadableFile(int fd) : fd_(fd) {}
+  ~PosixReadableFile() override { ::close(fd_); }
+  std::size_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) fail(errno, Use::kTransfer);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// The temporary file of a replacement: ".NAME.PID.XXXXXX" beside NAME.
+std::string temporary_prefix(const std::string& target) {
+  return "." + base_name(target) + ".";
+}
+
+// Temporary files left by a process that died before it could rename them.
+void remove_stale_temporaries(const std::string& target) {
+  std::string dir = directory_of(target);
+  std::string prefix = temporary_prefix(target);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = readdir(d)) {
+    std::string_view name = entry->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view rest = name.substr(prefix.size());
+    std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || rest.size() - dot != 7) continue;
+    std::string pid_text(rest.substr(0, dot));
+    if (pid_text.find_first_not_of("0123456789") != std::string::npos) continue;
+    long pid = std::strtol(pid_text.c_str(), nullptr, 10);
+    if (pid <= 0 || pid > INT_MAX) continue;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.emplace_back(name);
+  }
+  closedir(d);
+  for (const auto& name : stale) unlink(join_path(dir, name).c_str());
+}
+
+class PosixReplacement : public WritableFile {
+ public:
+  explicit PosixReplacement(std::string target) : target_(std::move(target)) {
+    remove_stale_temporaries(target_);
+    std::string pattern = join_path(directory_of(target_), temporary_prefix(target_)) +
+                          std::to_string(getpid()) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) fail(errno == ENOENT ? ENOTDIR : errno, Use::kOpen);
+    temporary_ = name.data();
+    // The new file keeps the old one's permission bits, or gets the usual ones.
+    struct stat st {};
+    mode_t mode;
+    if (stat(target_.c_str(), &st) == 0) {
+      mode = st.st_mode & 07777;
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    fchmod(fd_, mode);
+  }
+  ~PosixReplacement() override { abandon(); }
+
+  void write(const char* bytes, std::size_t size) override { write_all(fd_, bytes, size); }
+
+  void commit() override {
+    if (fd_ < 0) return;
+    if (fsync(fd_) != 0) fail(errno, Use::kTransfer);
+    if (::close(fd_) != 0) {
+      fd_ = -1;
+      fail(errno, Use::kTransfer);
+    }
+    fd_ = -1;
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno, Use::kTransfer);
+    temporary_.clear();
+    int dir = ::open(directory_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      fsync(dir);
+      ::close(dir);
+    }
+  }
+
+  void abandon() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
+class PosixAppender : public WritableFile {
+ public:
+  PosixAppender(int fd, off_t start, off_t size) : fd_(fd), start_(start), size_(size) {}
+  ~PosixAppender() override { abandon(); }
+
+  void write(const char* bytes, std::size_t size) override {
+    if (!positioned_) {
+      if (start_ < size_ && ftruncate(fd_, start_) != 0) fail(errno, Use::kTransfer);
+      if (lseek(fd_, start_, SEEK_SET) < 0) fail(errno, Use::kTransfer);
+      positioned_ = true;
+    }
+    write_all(fd_, bytes, size);
+  }
+
+  void commit() override {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (positioned_ && fsync(fd) != 0) {
+      int err = errno;
+      ::close(fd);
+      fail(err, Use::kTransfer);
+    }
+    if (::close(fd) != 0) fail(errno, Use::kTransfer);
+  }
+
+  void abandon() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  off_t start_;
+  off_t size_;
+  bool positioned_ = false;
+};
+
+class PosixLock : public FileLock {
+ public:
+  explicit PosixLock(int fd) : fd_(fd) {}
+  ~PosixLock() override {
+    flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::string resolve(std::string_view dos_path) override { return resolve_dos_path(dos_path); }
+
+  std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
+    std::string path = resolve_dos_path(dos_path);
+    if (path.empty()) throw Failure(FailureCode::kFileNotFound);
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(errno, Use::kOpen);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      throw Failure(FailureCode::kPathFileAccessError);
+    }
+    return std::make_unique<PosixReadableFile>(fd);
+  }
+
+  std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override {
+    std::string path = writable_target(dos_path);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      // Replace the file the link names, not the link.
+      if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+      }
+    }
+    return std::make_unique<PosixReplacement>(path);
+  }
+
+  std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override {
+    std::string path = writable_target(dos_path);
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(errno == ENOENT ? ENOTDIR : errno, Use::kOpen);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+      int err = errno;
+      ::close(fd);
+      fail(err, Use::kOpen);
+    }
+    off_t size = st.st_size;
+    off_t start = size;
+    std::size_t tail = static_cast<std::size_t>(std::min<off_t>(size, kAppendScan));
+    std::string last(tail, '\0');
+    if (tail > 0 && pread(fd, last.data(), tail, size - static_cast<off_t>(tail)) == static_cast<ssize_t>(tail)) {
+      std::size_t z = last.find(kCtrlZ);
+      if (z != std::string::npos) start = size - static_cast<off_t>(tail) + static_cast<off_t>(z);
+    }
+    return std::make_unique<PosixAppender>(fd, start, size);
+  }
+
+  std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
+                                        std::chrono::milliseconds timeout) override {
+    std::string target = resolve_dos_path(dos_path);
+    std::string dir = target.empty() ? "." : directory_of(target);
+    std::string path = join_path(dir, lock_name);
+    if (std::string match = match_ignoring_case(dir, lock_name); !match.empty()) path = join_path(dir, match);
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      Failure failure(failure_for(errno == ENOENT ? ENOTDIR : errno, Use::kOpen));
+      throw failure.in_file(path);
+    }
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+        ::close(fd);
+        throw Failure(FailureCode::kPermissionDenied, path);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::make_unique<PosixLock>(fd);
+  }
+
+ private:
+  static std::string writable_target(std::string_view dos_path) {
+    std::string path = resolve_dos_path(dos_path);
+    if (path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) throw Failure(FailureCode::kPathFileAccessError);
+      // A read-only file stays protected, although it is replaced by renaming.
+      if (access(path.c_str(), W_OK) != 0) throw Failure(FailureCode::kPermissionDenied);
+    }
+    return path;
+  }
+};
+
+}  // namespace
+
+FileSystem& posix_file_system() {
+  static PosixFileSystem instance;
+  return instance;
+}
+
+}  // namespace vestrel

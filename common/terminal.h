@@ -1,0 +1,38 @@
+// The console device: where screen bytes go and typed lines come from.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "common/text.h"
+
+namespace vestrel {
+
+inline constexpr std::size_t kMaxTypedLine = 255;
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Code page 437 bytes at the cursor; no line ends inside.
+  virtual void write(std::string_view bytes) = 0;
+  virtual void line_end() = 0;
+  virtual void clear_screen() = 0;
+  // Colours of the 16-colour text palette: foreground 0-15, background 0-7.
+  virtual void set_colour(int foreground, int background) = 0;
+
+  // One typed line of at most 255 characters, as code page 437 bytes, after
+  // which the cursor stands at the start of the next line. Nothing at Ctrl-C
+  // or at the end of input.
+  virtual std::optional<Text> read_line() = 0;
+
+  // Waits the seconds, or less when a key comes first.
+  virtual void pause(int seconds) = 0;
+};
+
+// Standard input and output: ANSI colours and UTF-8 on a terminal, the bare
+// bytes elsewhere.
+std::unique_ptr<Terminal> standard_terminal();
+
+}  // namespace vestrel

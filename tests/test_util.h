@@ -1,0 +1,116 @@
+// Shared test helpers: temporary boards, fakes of the platform seams, byte
+// comparison with context, and a runner for the programs themselves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/file_system.h"
+#include "common/terminal.h"
+
+namespace vestrel::testing {
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+// The names in a directory, sorted.
+std::vector<std::string> list_dir(const std::filesystem::path& dir);
+
+// Fails with the first differing byte and the bytes around it.
+::testing::AssertionResult bytes_equal(std::string_view expected, std::string_view actual);
+#define EXPECT_BYTES_EQ(expected, actual) EXPECT_TRUE(::vestrel::testing::bytes_equal((expected), (actual)))
+
+// "a\r\nb" -> "a\\r\\nb": readable bytes for messages.
+std::string visible(std::string_view bytes);
+
+// A golden file of tests/fixtures.
+std::string fixture(std::string_view name);
+std::string fixture_path(std::string_view name);
+
+// Records what a program shows; answers prompts from a script.
+class FakeTerminal : public Terminal {
+ public:
+  explicit FakeTerminal(std::vector<std::string> typed = {}) : typed_(typed.begin(), typed.end()) {}
+
+  void write(std::string_view bytes) override { screen += bytes; }
+  void line_end() override { screen += "\n"; }
+  void clear_screen() override { screen += "<CLS>"; }
+  void set_colour(int foreground, int background) override {
+    screen += "<" + std::to_string(foreground) + "," + std::to_string(background) + ">";
+  }
+  // Each typed line is echoed as a piped one would be; an exhausted script is the end of input.
+  std::optional<Text> read_line() override;
+  void pause(int seconds) override { screen += "<PAUSE " + std::to_string(seconds) + ">"; }
+
+  std::string screen;
+
+ private:
+  std::deque<std::string> typed_;
+};
+
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(ClockReading reading) : reading(reading) {}
+  ClockReading now() override { return reading; }
+  ClockReading reading;
+};
+
+// Passes every call to the real file system, but the write that would take
+// the byte count past disk_space fails with "Disk full".
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+  std::size_t disk_space = static_cast<std::size_t>(-1);
+  std::size_t written = 0;
+
+  std::string resolve(std::string_view dos_path) override { return real_.resolve(dos_path); }
+  std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override { return real_.open_read(dos_path); }
+  std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override;
+  std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override;
+  std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
+                                        std::chrono::milliseconds timeout) override {
+    return real_.lock_beside(dos_path, lock_name, timeout);
+  }
+
+ private:
+  FileSystem& real_;
+};
+
+// One run of a program of build/bin.
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal
+};
+
+struct RunOptions {
+  std::vector<std::string> args;
+  std::string input;                        // standard input (a pipe)
+  std::string cwd;                          // empty: the test's own
+  std::map<std::string, std::string> env;   // added to the environment
+};
+
+RunResult run_program(std::string_view program, const RunOptions& options);
+
+}  // namespace vestrel::testing
