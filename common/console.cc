@@ -57,8 +57,8 @@ Text Console::prompt(std::string_view text, PromptForm form) {
   for (;;) {
     write(form == PromptForm::kQuestionMark ? Text(text) + "? " : Text(text));
     std::optional<Text> line = terminal_.read_line();
-    column_ = 0;
     if (!line) throw Break{};
+    column_ = 0;
     if (std::optional<Text> answer = take_answer(*line)) return *answer;
     line_end();
     write_line("Redo from start");
