@@ -1,0 +1,21 @@
+// VLEDIT from start to end: loading the door list, the listing, the save at X.
+#pragma once
+
+#include <string_view>
+
+#include "common/door_list.h"
+#include "common/runtime.h"
+
+namespace vestrel {
+
+// Reads the list, creating an empty file when there is none, with the
+// start-up texts and a dot for each door. More than 100 doors is failure 9.
+DoorList load_doors(Runtime& runtime, std::string_view door_list_path);
+
+// Replaces the file with the list and shows the two closing lines.
+void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& list);
+
+// The whole editor on the door list at the path.
+void run_editor(Runtime& runtime, std::string_view door_list_path = kDoorListName);
+
+}  // namespace vestrel
