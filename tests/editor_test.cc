@@ -1,0 +1,175 @@
+// The editor from start to save, on a real door list in a temporary directory.
+#include "editor/editor.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "common/failure.h"
+#include "tests/test_util.h"
+
+namespace vestrel {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeTerminal;
+using testing::TempDir;
+
+// The runtime of one editor run over a temporary directory.
+struct EditorRun {
+  explicit EditorRun(std::vector<std::string> typed) : terminal(std::move(typed)) {}
+
+  int run(const std::string& path) {
+    return run_interactive("vledit", runtime, err, [&] { run_editor(runtime, path); });
+  }
+
+  FakeTerminal terminal;
+  FakeClock clock{ClockReading{}};
+  FileSystem& files = posix_file_system();
+  Channels channels{files};
+  Console console{terminal};
+  Runtime runtime{files, channels, console, clock};
+  std::ostringstream err;
+};
+
+std::string door_lines(std::string_view name) {
+  return std::string(name) + "\r\nNoBody\r\n 0 \r\nA  \r\n00-00\r\n00:00\r\n";
+}
+
+std::string doors(int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) bytes += door_lines("Door " + std::to_string(i));
+  return bytes;
+}
+
+TEST(Editor, MissingListIsCreatedEmptyAndXLeavesItEmpty) {
+  TempDir dir;
+  EditorRun run({"1", "x"});
+  EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
+  EXPECT_BYTES_EQ(
+      "<CLS>Vestrel Edit AT Work.....Reading Vestrel.dat \n"
+      " 0  Doors Read.\n"
+      "<CLS>                      Vestrel Editor\n"
+      "----------------------------------------------------------------------------\n"
+      "Enter Door Number to edit, (A) to add, (X) to exit 1\n"
+      "<CLS>                      Vestrel Editor\n"
+      "----------------------------------------------------------------------------\n"
+      "Enter Door Number to edit, (A) to add, (X) to exit x\n"
+      "\n"
+      "Vestrel.dat Updated\n"
+      "<4,0>Run Vestrel with out any command line parameters to update Menus\n",
+      run.terminal.screen);
+  EXPECT_TRUE(std::filesystem::exists(dir / "vestrel.dat"));
+  EXPECT_EQ(testing::read_file(dir / "vestrel.dat"), "");
+}
+
+TEST(Editor, BreakAfterStartLeavesNewEmptyFileOnly) {
+  TempDir dir;
+  EditorRun run({});
+  EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
+  EXPECT_TRUE(run.terminal.screen.ends_with("(X) to exit \n*Break*\n")) << testing::visible(run.terminal.screen);
+  EXPECT_EQ(testing::read_file(dir / "vestrel.dat"), "");
+}
+
+TEST(Editor, OneDotPerDoorAndTheCount) {
+  TempDir dir;
+  testing::write_file(dir / "vestrel.dat", doors(3));
+  EditorRun run({"x"});
+  run.run(dir / "vestrel.dat");
+  EXPECT_TRUE(run.terminal.screen.starts_with(
+      "<CLS>Vestrel Edit AT Work.....Reading Vestrel.dat ...\n 3  Doors Read.\n<CLS>"));
+}
+
+TEST(Editor, XRewritesTheListNormalised) {
+  TempDir dir;
+  testing::write_file(dir / "vestrel.dat",
+                      "  Chess  \r\nAnn\r\n7\r\n A \r\n03-04\r\n10:41\r\n"
+                      "Go\r\n** OFF LINE **\r\n  -5  \r\nNARX\r\n12-31\r\n23:59\r\n");
+  EditorRun run({"X"});
+  EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
+  EXPECT_BYTES_EQ(
+      "Chess\r\nAnn\r\n 7 \r\nA  \r\n03-04\r\n10:41\r\n"
+      "Go\r\n** OFF LINE **\r\n-5 \r\nNAR\r\n12-31\r\n23:59\r\n",
+      testing::read_file(dir / "vestrel.dat"));
+}
+
+TEST(Editor, ChangesReachTheFileOnlyAtX) {
+  TempDir dir;
+  std::string before = doors(2);
+  testing::write_file(dir / "vestrel.dat", before);
+  EditorRun run({"2", "1", "Checkers", "s", "a", "s"});  // the input ends before X
+  EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
+  EXPECT_TRUE(run.terminal.screen.ends_with("*Break*\n"));
+  EXPECT_BYTES_EQ(before, testing::read_file(dir / "vestrel.dat"));
+}
+
+TEST(Editor, EditsAndAddsAreSavedAtX) {
+  TempDir dir;
+  testing::write_file(dir / "vestrel.dat", doors(2));
+  EditorRun run({"2", "1", "\"Checkers, Deluxe\"", "x", "a", "4", "r", "s", "x"});
+  EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
+  EXPECT_BYTES_EQ(door_lines("Door 1") + door_lines("\"Checkers, Deluxe\"") +
+                      "NEW DOOR\r\nNoBody\r\n 0 \r\nR  \r\n00-00\r\n00:00\r\n",
+                  testing::read_file(dir / "vestrel.dat"));
+}
+
+TEST(Editor, FullListRefusesAddWithMessageAndPause) {
+  TempDir dir;
+  std::string hundred = doors(100);
+  testing::write_file(dir / "vestrel.dat", hundred);
+  EditorRun run({"", "", "a", "", "", "x"});
+  EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
+  EXPECT_NE(run.terminal.screen.find("(X) to exit a\nThe door list is full (100 doors).\n<PAUSE 2><CLS>"),
+            std::string::npos)
+      << testing::visible(run.terminal.screen);
+  EXPECT_EQ(run.terminal.screen.find("Now Editing"), std::string::npos);
+  EXPECT_BYTES_EQ(hundred, testing::read_file(dir / "vestrel.dat"));
+}
+
+TEST(Editor, NinetyNineDoorsTakeOneMore) {
+  TempDir dir;
+  testing::write_file(dir / "vestrel.dat", doors(99));
+  EditorRun run({"", "", "a", "s", "", "", "x"});
+  EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
+  EXPECT_NE(run.terminal.screen.find("Now Editing door number  100 \n"), std::string::npos);
+  // A slot never used keeps its three NUL bytes of GraphicsAbility.
+  EXPECT_BYTES_EQ(doors(99) + "NEW DOOR\r\nNoBody\r\n 0 \r\n" + std::string(3, '\0') + "\r\n00-00\r\n00:00\r\n",
+                  testing::read_file(dir / "vestrel.dat"));
+}
+
+// Failures at start-up: the report, status 1, and the file as it was.
+struct LoadFailureCase {
+  const char* name;
+  std::string bytes;
+  const char* report;
+  int door;  // where it happened; one dot for each door begun before
+};
+
+class LoadFailure : public ::testing::TestWithParam<LoadFailureCase> {};
+
+TEST_P(LoadFailure, StopsWithReportAndLeavesFile) {
+  const LoadFailureCase& c = GetParam();
+  TempDir dir;
+  testing::write_file(dir / "vestrel.dat", c.bytes);
+  EditorRun run({"x"});
+  std::string path = dir / "vestrel.dat";
+  EXPECT_EQ(run.run(path), kFailureStatus);
+  EXPECT_EQ(run.err.str(),
+            "vledit: " + std::string(c.report) + ", file " + path + ", door " + std::to_string(c.door) + "\n");
+  std::string dots(static_cast<std::size_t>(std::min(c.door, kDoorCapacity)), '.');
+  EXPECT_BYTES_EQ("<CLS>Vestrel Edit AT Work.....Reading Vestrel.dat " + dots + "\n", run.terminal.screen);
+  EXPECT_BYTES_EQ(c.bytes, testing::read_file(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, LoadFailure,
+    ::testing::Values(
+        LoadFailureCase{"CutInsideRecord", doors(2) + "Door 3\r\nNoBody\r\n 0 \r\n",
+                        "Input past end of file (error 62)", 3},
+        LoadFailureCase{"FinalEmptyLine", doors(1) + "\r\n", "Input past end of file (error 62)", 2},
+        LoadFailureCase{"TimesUsedOverflow", "Chess\r\nAnn\r\n 32768 \r\nA  \r\n00-00\r\n00:00\r\n",
+                        "Overflow (error 6)", 1},
+        LoadFailureCase{"MoreThanAHundredDoors", doors(101), "Subscript out of range (error 9)", 101}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vestrel
