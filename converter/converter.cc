@@ -46,7 +46,7 @@ bool may_convert(Console& console, const LegacyDoorList& legacy) {
   }
   if (legacy.form == ListForm::kUndecided) {
     console.line_end();
-    console.write_line("Vestrel.dat reads both as a list of the earlier five-line form and as one");
+    console.write_line("Vestrel.dat does not show whether it is in the earlier five-line form or");
     console.write_line("already in the six-line form. Converting a six-line list would scramble it.");
     if (!is_yes(console.prompt("Convert it from the five-line form Y/N ", PromptForm::kQuestionMark))) {
       console.write_line(kLeftAsItIs);

@@ -15,7 +15,7 @@ inline constexpr int kCurrentLinesPerDoor = 6;
 enum class ListForm {
   kEarlier,    // five lines a door: convert it
   kCurrent,    // six lines a door already: converting would scramble it
-  kUndecided,  // the content fits both: only the sysop can tell
+  kUndecided,  // the content settles neither: only the sysop can tell
 };
 
 struct LegacyDoorList {
