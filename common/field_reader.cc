@@ -15,8 +15,9 @@ constexpr int kBlank = 32;
 constexpr int kQuote = 34;
 constexpr int kComma = 44;
 
+// NUL bytes count for nothing wherever they stand, so they go with the blanks.
 void skip_blanks(ByteSource& s) {
-  while (s.peek() == kBlank) s.advance();
+  while (s.peek() == kBlank || s.peek() == kNul) s.advance();
 }
 
 // After a value: a CR is consumed with an LF right after it.

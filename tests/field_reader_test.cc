@@ -1,0 +1,288 @@
+// The field rule and the whole-line rule: each row checks the value read
+// and the bytes left where the next read starts.
+#include "common/field_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "tests/test_util.h"
+
+namespace vestrel {
+namespace {
+
+using namespace std::string_literals;
+using testing::visible;
+
+struct Row {
+  const char* name;
+  std::string input;
+  std::string value;
+  std::string rest;  // the bytes the next read starts with
+};
+
+// Reads once from input; gives the value and what is left.
+template <typename Read>
+std::pair<std::string, std::string> read_once(const std::string& input, Read read) {
+  TextSource source(input);
+  std::string value = read(source);
+  return {value, input.substr(source.position())};
+}
+
+void check_rows(const std::vector<Row>& rows, Text (*read)(ByteSource&)) {
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + ": \"" + visible(row.input) + "\"");
+    auto [value, rest] = read_once(row.input, [&](ByteSource& s) { return read(s); });
+    EXPECT_EQ(visible(value), visible(row.value));
+    EXPECT_EQ(visible(rest), visible(row.rest));
+  }
+}
+
+template <typename Read>
+void expect_past_end(const std::string& input, Read read) {
+  SCOPED_TRACE("\"" + visible(input) + "\"");
+  TextSource source(input);
+  try {
+    read(source);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), 62);
+  }
+}
+
+Text text_field(ByteSource& s) { return read_text_field(s); }
+
+TEST(FieldRule, TextForm) {
+  check_rows(
+      {
+          {"a word", "Chess\r\nNext\r\n", "Chess", "Next\r\n"},
+          {"blanks around", "  Chess  \r\nNext", "Chess", "Next"},
+          {"blanks inside stay", "Trade  Wars\r\n", "Trade  Wars", ""},
+          {"a comma ends it", "Door, The\r\n", "Door", " The\r\n"},
+          {"an empty line", "\r\nNext", "", "Next"},
+          {"a quoted value", "\"A, B\"\r\nNext", "A, B", "Next"},
+          {"letter and blanks", "N  \r\n", "N", ""},
+          {"blank letter blank", " A \r\n", "A", ""},
+          {"leading tabs go", "\t\tx\r\n", "x", ""},
+          {"trailing tab stays", "x\t\r\n", "x\t", ""},
+          {"trailing blanks only", "x \t \r\n", "x \t", ""},
+          {"blanks and tabs at the start", " \t x\r\n", "x", ""},
+          {"only blanks on the line", "   \r\nNext", "", "Next"},
+          {"a comma first", ",x\r\n", "", "x\r\n"},
+          {"a quote inside a plain value", "a\"b\"c\r\n", "a\"b\"c", ""},
+          {"CR without LF", "a\rb", "a", "b"},
+          {"CR CR LF", "a\r\r\n", "a", "\r\n"},
+          {"no line end at the data end", "abc", "abc", ""},
+          {"blanks before the data end", "abc   ", "abc", ""},
+          {"NUL bytes dropped", "a\0b\0\r\nX"s, "ab", "X"},
+          {"only NUL bytes", "\0\0\0\r\n"s, "", ""},
+          {"a lone LF is dropped", "a\nb\r\nX", "ab", "X"},
+          {"a CR after a lone LF is dropped", "a\n\rb\r\nX", "ab", "X"},
+          {"a NUL between LF and CR", "a\n\0\rb\r\nX"s, "ab", "X"},
+          {"LF CR CR", "a\n\r\rX", "a", "X"},
+          {"a lone LF at the start", "\nab\r\n", "ab", ""},
+          {"a CR after two lone LFs", "a\n\n\rb\r\n", "ab", ""},
+          {"quoted with CR LF inside", "\"a\r\nb\"\r\nX", "a\r\nb", "X"},
+          {"quoted after blanks", "  \"a,b\"\r\n", "a,b", ""},
+          {"quoted then blanks and comma", "\"a\"  ,b", "a", "b"},
+          {"quoted then a comma", "\"a\",b", "a", "b"},
+          {"quoted then blanks and line end", "\"a\"  \r\nX", "a", "X"},
+          {"quoted then another byte", "\"a\"b\r\n", "a", "b\r\n"},
+          {"quoted then a lone LF", "\"a\"\nb", "a", "\nb"},
+          {"quoted then CR alone", "\"a\"\rb", "a", "b"},
+          {"quoted without a closing quote", "\"abc", "abc", ""},
+          {"quoted keeps its blanks", "\" a \"\r\n", " a ", ""},
+          {"quoted empty", "\"\"\r\nX", "", "X"},
+          {"quoted then NUL and comma", "\"a\"\0,b"s, "a", "b"},
+          {"quoted drops NUL", "\"a\0b\"\r\n"s, "ab", ""},
+          {"quoted keeps a lone LF", "\"a\nb\"\r\n", "a\nb", ""},
+          {"a NUL before the quote", "\0\"a,b\"\r\n"s, "a,b", ""},
+          {"blank NUL blank before the quote", " \0 \"a,b\"\r\n"s, "a,b", ""},
+      },
+      text_field);
+}
+
+TEST(FieldRule, TextFormReadsOnAfterAComma) {
+  TextSource source("Door, The\r\nEnd\r\n");
+  EXPECT_EQ(read_text_field(source), "Door");
+  EXPECT_EQ(read_text_field(source), "The");
+  EXPECT_EQ(read_text_field(source), "End");
+  EXPECT_EQ(source.peek(), -1);
+}
+
+TEST(FieldRule, TextFormAtTheDataEndIsFailure62) {
+  expect_past_end("", text_field);
+  expect_past_end("   ", text_field);
+  expect_past_end("\0 \0"s, text_field);
+  TextSource source("abc");
+  EXPECT_EQ(read_text_field(source), "abc");
+  try {
+    read_text_field(source);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), 62);
+  }
+}
+
+struct EndRow {
+  std::string input;
+  FieldEnd end;
+};
+
+TEST(FieldRule, HowTheTextFieldEnded) {
+  const std::vector<EndRow> rows = {
+      {"a,b", FieldEnd::kComma},          {"a\r\n", FieldEnd::kLineEnd}, {"a", FieldEnd::kDataEnd},
+      {"\"a\"", FieldEnd::kDataEnd},      {"\"a\" ,", FieldEnd::kComma}, {"\"a\"\r", FieldEnd::kLineEnd},
+      {"\"a\" b", FieldEnd::kOther},      {"  ", FieldEnd::kDataEnd},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(visible(row.input));
+    TextSource source(row.input);
+    FieldEnd end = FieldEnd::kOther;
+    try {
+      read_text_field(source, &end);
+    } catch (const Failure&) {
+      EXPECT_EQ(row.input, "  ");  // only the blank line has no field
+      continue;
+    }
+    EXPECT_EQ(end, row.end);
+  }
+}
+
+struct NumberRow {
+  const char* name;
+  std::string input;
+  Integer value;
+  std::string rest;
+};
+
+TEST(FieldRule, NumberForm) {
+  const std::vector<NumberRow> rows = {
+      {"blank, 5, blank", " 5 \r\nX", 5, "X"},
+      {"3.5 rounds to 4", "3.5\r\n", 4, ""},
+      {"2.5 rounds to 2", "2.5\r\n", 2, ""},
+      {"an empty line", "\r\nX", 0, "X"},
+      {"a blank ends the field", "1 2\r\n", 1, "2\r\n"},
+      {"a comma ends the field", "5,6\r\n", 5, "6\r\n"},
+      {"blanks then a comma", "5  ,6", 5, "6"},
+      {"blanks then another byte", "5  x\r\n", 5, "x\r\n"},
+      {"letters after digits", "12abc\r\n", 12, ""},
+      {"negative", "-32768\r\n", -32768, ""},
+      {"largest", "32767", 32767, ""},
+      {"quotes mean nothing", "\"5\"\r\n", 0, ""},
+      {"quotes keep no comma", "\"5,6\"\r\n", 0, "6\"\r\n"},
+      {"hexadecimal", "&HFF\r\n", 255, ""},
+      {"exponent", "1E3\r\n", 1000, ""},
+      {"NUL inside the field", "5\0"
+                               "0\r\n"s,
+       50, ""},
+      {"NUL before the blank", "5\0 0\r\n"s, 5, "0\r\n"},
+      {"NUL before the comma", "5 \0 ,6"s, 5, "6"},
+      {"NUL before the number", "\0 \0 7\r\n"s, 7, ""},
+      {"CR without LF", "5\rX", 5, "X"},
+      {"CR CR LF", "5\r\r\n", 5, "\r\n"},
+      {"a lone LF does not end it", "1\n2\r\n", 12, ""},
+      {"tab inside", "1\t2\r\n", 12, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + ": \"" + visible(row.input) + "\"");
+    TextSource source(row.input);
+    EXPECT_EQ(read_number_field(source), row.value);
+    EXPECT_EQ(visible(row.input.substr(source.position())), visible(row.rest));
+  }
+}
+
+TEST(FieldRule, NumberFormReadsOn) {
+  TextSource source("1 2\r\n5,6\r\n");
+  EXPECT_EQ(read_number_field(source), 1);
+  EXPECT_EQ(read_number_field(source), 2);
+  EXPECT_EQ(read_number_field(source), 5);
+  EXPECT_EQ(read_number_field(source), 6);
+  EXPECT_EQ(source.peek(), -1);
+}
+
+TEST(FieldRule, NumberFormFailures) {
+  for (std::string input : {"40000\r\n", "32768", "-32769\r\n", "1E10\r\n"}) {
+    SCOPED_TRACE(visible(input));
+    TextSource source(input);
+    try {
+      read_number_field(source);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), 6);
+    }
+  }
+  expect_past_end("", read_number_field);
+  expect_past_end("    ", read_number_field);
+}
+
+Text three_field(ByteSource& s) { return read_three_char_field(s); }
+
+TEST(FieldRule, ThreeCharacterField) {
+  check_rows(
+      {
+          {"three blanks", "   \r\nX", "   ", "X"},
+          {"four letters cut", "NARX\r\nX", "NAR", "X"},
+          {"blank letter blank", " A \r\n", "A  ", ""},
+          {"letter and blanks", "N  \r\n", "N  ", ""},
+          {"three letters", "NAR\r\n", "NAR", ""},
+          {"three NUL bytes", "\0\0\0\r\n"s, "   ", ""},
+          {"two letters", "AR\r\n", "AR ", ""},
+          {"an empty line", "\r\n", "   ", ""},
+      },
+      three_field);
+  expect_past_end("", three_field);
+}
+
+Text whole_line(ByteSource& s) { return read_whole_line(s); }
+
+TEST(WholeLineRule, Rows) {
+  check_rows(
+      {
+          {"commas and quotes are ordinary", "a, \"b\" \r\nX", "a, \"b\" ", "X"},
+          {"nothing trimmed", "  x \t \r\n", "  x \t ", ""},
+          {"an empty line", "\r\nX", "", "X"},
+          {"a lone LF stays", "a\nb\r\nX", "a\nb", "X"},
+          {"a CR after a lone LF stays", "a\n\rb\r\nX", "a\n\rb", "X"},
+          {"a NUL between LF and CR", "a\n\0\rb\r\nX"s, "a\n\rb", "X"},
+          {"NUL bytes dropped", "a\0b\0\r\n"s, "ab", ""},
+          {"CR without LF", "a\rb", "a", "b"},
+          {"CR CR LF", "a\r\r\n", "a", "\r\n"},
+          {"no line end at the data end", "abc", "abc", ""},
+          {"LF at the data end", "abc\n", "abc\n", ""},
+          {"starts with LF", "\nabc\r\n", "\nabc", ""},
+          {"LF CR LF", "\n\r\nX", "\n\r\nX", ""},
+      },
+      whole_line);
+}
+
+TEST(WholeLineRule, AtTheDataEndIsFailure62) {
+  expect_past_end("", whole_line);
+  TextSource source("a\r\n");
+  EXPECT_EQ(read_whole_line(source), "a");
+  try {
+    read_whole_line(source);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), 62);
+  }
+}
+
+TEST(WholeLineRule, LongLineIsFailure5) {
+  std::string input(32768, 'x');
+  TextSource source(input);
+  try {
+    read_whole_line(source);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), 5);
+  }
+  std::string fits = std::string(32767, 'x') + "\r\n";
+  TextSource fitting(fits);
+  EXPECT_EQ(read_whole_line(fitting).size(), 32767u);
+}
+
+}  // namespace
+}  // namespace vestrel
