@@ -99,6 +99,15 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The path with every link and "." or ".." resolved, or "" when it does not exist.
+std::string real_path(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string result = real;
+  std::free(real);
+  return result;
+}
+
 std::string resolve_dos_path(std::string_view dos_path) {
   if (dos_path.empty()) return {};
   std::string root;
@@ -312,7 +321,20 @@ class PosixLock : public FileLock {
 
 class PosixFileSystem : public FileSystem {
  public:
-  std::string resolve(std::string_view dos_path) override { return resolve_dos_path(dos_path); }
+  // One name for one file however the path spells it: the real path of a
+  // file that exists; for one still to be made, the real directory and the
+  // name in lower case, since DOS names have no case.
+  std::string resolve(std::string_view dos_path) override {
+    std::string path = resolve_dos_path(dos_path);
+    if (path.empty()) return path;
+    if (std::string real = real_path(path); !real.empty()) return real;
+    std::string dir = real_path(directory_of(path));
+    std::string name = base_name(path);
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return join_path(dir.empty() ? directory_of(path) : dir, name);
+  }
 
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
     std::string path = resolve_dos_path(dos_path);
@@ -335,10 +357,7 @@ class PosixFileSystem : public FileSystem {
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       // Replace the file the link names, not the link.
-      if (char* real = realpath(path.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
-      }
+      if (std::string real = real_path(path); !real.empty()) path = real;
     }
     return std::make_unique<PosixReplacement>(path);
   }

@@ -1,0 +1,616 @@
+// Channels over real files: numbers and modes, DOS paths, the end of the
+// data at Ctrl-Z, appending, the write buffer and safe replacement, locks.
+#include "common/channels.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "tests/test_util.h"
+
+namespace vestrel {
+namespace {
+
+using namespace std::string_literals;
+using testing::list_dir;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+// The failure an operation raises, or none.
+std::optional<Failure> failure_of(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
+
+#define EXPECT_FAILURE(expected_number, operation)                             \
+  do {                                                                        \
+    auto raised = failure_of([&] { operation; });                             \
+    ASSERT_TRUE(raised.has_value()) << "no failure";                          \
+    EXPECT_EQ(raised->number(), expected_number) << raised->describe();       \
+  } while (0)
+
+// Sets an environment variable for the life of a test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class ChannelsTest : public ::testing::Test {
+ protected:
+  std::string path(std::string_view name) const { return dir / name; }
+  // Writes the text through a channel and closes it.
+  void write_through(std::string_view name, OpenMode mode, std::string_view text) {
+    channels.open(path(name), mode, 1);
+    channels.write_text(1, text);
+    channels.close(1);
+  }
+
+  TempDir dir;
+  Channels channels{posix_file_system()};
+};
+
+TEST_F(ChannelsTest, LowestFreeNumber) {
+  write_file(path("a"), "x");
+  EXPECT_EQ(channels.lowest_free(), 1.0f);
+  channels.open(path("a"), OpenMode::kReading, 1);
+  channels.open(path("a"), OpenMode::kReading, 2);
+  channels.open(path("a"), OpenMode::kReading, 4);
+  EXPECT_EQ(channels.lowest_free(), 3.0f);
+  channels.close(1);
+  EXPECT_EQ(channels.lowest_free(), 1.0f);
+  channels.close_all();
+  EXPECT_EQ(channels.lowest_free(), 1.0f);
+}
+
+TEST_F(ChannelsTest, AllChannelsInUseIsFailure67) {
+  write_file(path("a"), "x");
+  for (int i = 1; i <= 255; ++i) channels.open(path("a"), OpenMode::kReading, channels.lowest_free());
+  EXPECT_FAILURE(67, channels.lowest_free());
+  channels.close(255);
+  EXPECT_EQ(channels.lowest_free(), 255.0f);
+}
+
+TEST_F(ChannelsTest, BadChannelNumbersAre52) {
+  write_file(path("a"), "x");
+  EXPECT_FAILURE(52, channels.open(path("a"), OpenMode::kReading, 0));
+  EXPECT_FAILURE(52, channels.open(path("a"), OpenMode::kReading, 256));
+  EXPECT_FAILURE(52, channels.read_text_field(3));
+  EXPECT_FAILURE(52, channels.write_line(3, "x"));
+  EXPECT_FAILURE(52, channels.at_end(3));
+  EXPECT_FAILURE(52, channels.close(3));
+  EXPECT_FAILURE(52, channels.at_end(0));
+  EXPECT_FAILURE(52, channels.write_line(256, "x"));
+}
+
+TEST_F(ChannelsTest, RealChannelNumbersRoundToTheNearest) {
+  write_file(path("a"), "x\r\n");
+  channels.open(path("a"), OpenMode::kReading, 1.4f);
+  EXPECT_EQ(channels.read_whole_line(1), "x");
+  EXPECT_FAILURE(52, channels.at_end(0.4f));
+}
+
+TEST_F(ChannelsTest, AChannelInUseIsFailure55) {
+  write_file(path("a"), "x");
+  channels.open(path("a"), OpenMode::kReading, 1);
+  EXPECT_FAILURE(55, channels.open(path("b"), OpenMode::kWriting, 1));
+}
+
+TEST_F(ChannelsTest, WrongModes) {
+  write_file(path("r"), "x\r\n");
+  channels.open(path("r"), OpenMode::kReading, 1);
+  channels.open(path("w"), OpenMode::kWriting, 2);
+  channels.open(path("p"), OpenMode::kAppending, 3);
+  EXPECT_FAILURE(54, channels.write_line(1, "x"));
+  EXPECT_FAILURE(54, channels.write_text(1, "x"));
+  EXPECT_FAILURE(54, channels.write_number_line(1, Integer{5}));
+  EXPECT_FAILURE(54, channels.at_end(2));
+  EXPECT_FAILURE(54, channels.at_end(3));
+  EXPECT_FAILURE(62, channels.read_text_field(2));
+  EXPECT_FAILURE(62, channels.read_number_field(2));
+  EXPECT_FAILURE(62, channels.read_three_char_field(3));
+  EXPECT_FAILURE(62, channels.read_whole_line(3));
+  auto failure = failure_of([&] { channels.write_line(1, "x"); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->file(), path("r"));
+}
+
+TEST_F(ChannelsTest, WritingTwiceIsFailure55) {
+  channels.open(path("out.txt"), OpenMode::kWriting, 1);
+  EXPECT_FAILURE(55, channels.open(path("out.txt"), OpenMode::kWriting, 2));
+  EXPECT_FAILURE(55, channels.open(path("out.txt"), OpenMode::kAppending, 2));
+  // The same file by another spelling of its path.
+  EXPECT_FAILURE(55, channels.open(path("OUT.TXT"), OpenMode::kWriting, 2));
+  EXPECT_FAILURE(55, channels.open(dir.path().string() + "/./out.txt", OpenMode::kWriting, 2));
+  {
+    ScopedEnv drive("VESTREL_DRIVE_W", dir.path().c_str());
+    EXPECT_FAILURE(55, channels.open("W:\\Out.Txt", OpenMode::kAppending, 2));
+  }
+  // Reading it is not writing it.
+  write_file(path("out.txt"), "old\r\n");
+  channels.open(path("out.txt"), OpenMode::kReading, 2);
+  channels.close_all();
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(ChannelsTest, WritingTwiceAnExistingFileByCaseIsFailure55) {
+  write_file(path("door.sys"), "x");
+  channels.open(path("door.sys"), OpenMode::kAppending, 1);
+  auto failure = failure_of([&] { channels.open(path("DOOR.SYS"), OpenMode::kWriting, 2); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 55);
+  EXPECT_EQ(failure->file(), path("DOOR.SYS"));
+}
+
+TEST_F(ChannelsTest, MissingFileIs53WithItsName) {
+  auto failure = failure_of([&] { channels.open(path("missing.txt"), OpenMode::kReading, 1); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 53);
+  EXPECT_EQ(failure->message(), "File not found");
+  EXPECT_EQ(failure->file(), path("missing.txt"));
+  EXPECT_EQ(channels.lowest_free(), 1.0f);  // the channel stays free
+}
+
+TEST_F(ChannelsTest, MissingDirectoryIs76) {
+  for (OpenMode mode : {OpenMode::kReading, OpenMode::kWriting, OpenMode::kAppending}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    auto failure = failure_of([&] { channels.open(path("nodir\\x.txt"), mode, 1); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), 76);
+    EXPECT_EQ(failure->file(), path("nodir\\x.txt"));
+  }
+  write_file(path("plain"), "x");
+  EXPECT_FAILURE(76, channels.open(path("plain\\x.txt"), OpenMode::kReading, 1));
+  EXPECT_TRUE(list_dir(dir.path()) == std::vector<std::string>{"plain"});
+}
+
+TEST_F(ChannelsTest, ADirectoryIsNoFile) {
+  std::filesystem::create_directory(dir.path() / "sub");
+  EXPECT_FAILURE(75, channels.open(path("sub"), OpenMode::kReading, 1));
+  EXPECT_FAILURE(75, channels.open(path("sub"), OpenMode::kWriting, 1));
+}
+
+TEST_F(ChannelsTest, DriveLetters) {
+  std::filesystem::create_directory(dir.path() / "bbs");
+  write_file(dir.path() / "bbs" / "door.sys", "caller\r\n");
+  {
+    ScopedEnv unset("VESTREL_DRIVE_Q", nullptr);
+    auto failure = failure_of([&] { channels.open("Q:\\BBS\\DOOR.SYS", OpenMode::kReading, 1); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), 76);
+    EXPECT_EQ(failure->message(), "Path not found");
+    EXPECT_EQ(failure->file(), "Q:\\BBS\\DOOR.SYS");
+    EXPECT_FAILURE(76, channels.open("Q:\\NEW.TXT", OpenMode::kWriting, 1));
+  }
+  ScopedEnv drive("VESTREL_DRIVE_Q", dir.path().c_str());
+  for (const char* dos_path : {"Q:\\BBS\\DOOR.SYS", "q:\\bbs\\door.sys", "q:/Bbs/Door.Sys", "Q:BBS\\DOOR.SYS"}) {
+    SCOPED_TRACE(dos_path);
+    channels.open(dos_path, OpenMode::kReading, 1);
+    EXPECT_EQ(channels.read_whole_line(1), "caller");
+    channels.close(1);
+  }
+  channels.open("Q:\\BBS\\NEW.TXT", OpenMode::kWriting, 1);
+  channels.write_line(1, "made");
+  channels.close(1);
+  EXPECT_EQ(read_file(dir.path() / "bbs" / "NEW.TXT"), "made\r\n");
+}
+
+TEST_F(ChannelsTest, BackslashPaths) {
+  std::filesystem::create_directories(dir.path() / "bbs" / "work");
+  std::string dos = dir.path().string();
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
+  }
+  channels.open(dos + "\\bbs\\work\\vestrel.dat", OpenMode::kWriting, 1);
+  channels.write_line(1, "Chess");
+  channels.close(1);
+  EXPECT_EQ(read_file(dir.path() / "bbs" / "work" / "vestrel.dat"), "Chess\r\n");
+  channels.open(dos + "\\bbs/work\\\\vestrel.dat", OpenMode::kReading, 1);
+  EXPECT_EQ(channels.read_text_field(1), "Chess");
+}
+
+TEST_F(ChannelsTest, NamesMatchWithoutRegardToCase) {
+  std::filesystem::create_directory(dir.path() / "Work");
+  write_file(dir.path() / "Work" / "door.sys", "old\r\n");
+  channels.open(path("WORK\\DOOR.SYS"), OpenMode::kReading, 1);
+  EXPECT_EQ(channels.read_whole_line(1), "old");
+  channels.close(1);
+  // A rewritten file keeps the name it has on disk.
+  channels.open(path("work\\DOOR.SYS"), OpenMode::kWriting, 1);
+  channels.write_line(1, "new");
+  channels.close(1);
+  EXPECT_EQ(list_dir(dir.path() / "Work"), std::vector<std::string>{"door.sys"});
+  EXPECT_EQ(read_file(dir.path() / "Work" / "door.sys"), "new\r\n");
+  // So does an appended one.
+  channels.open(path("WORK\\Door.Sys"), OpenMode::kAppending, 1);
+  channels.write_line(1, "more");
+  channels.close(1);
+  EXPECT_EQ(list_dir(dir.path() / "Work"), std::vector<std::string>{"door.sys"});
+  EXPECT_EQ(read_file(dir.path() / "Work" / "door.sys"), "new\r\nmore\r\n");
+}
+
+TEST_F(ChannelsTest, ANameSpelledExactlyWinsOverOtherCases) {
+  write_file(path("a.txt"), "lower\r\n");
+  write_file(path("A.TXT"), "upper\r\n");
+  channels.open(path("A.TXT"), OpenMode::kReading, 1);
+  EXPECT_EQ(channels.read_whole_line(1), "upper");
+  channels.open(path("a.txt"), OpenMode::kReading, 2);
+  EXPECT_EQ(channels.read_whole_line(2), "lower");
+  // Both may be written at once: they are two files.
+  channels.open(path("a.txt"), OpenMode::kWriting, 3);
+  channels.open(path("A.TXT"), OpenMode::kWriting, 4);
+}
+
+TEST_F(ChannelsTest, LineWriting) {
+  channels.open(path("out"), OpenMode::kWriting, 1);
+  channels.write_line(1, "Chess");
+  channels.write_text(1, "a,\"b\"");
+  channels.write_text(1, "c");
+  channels.write_line(1, "");
+  channels.write_number_line(1, Integer{-32768});
+  channels.write_number_line(1, Integer{0});
+  channels.write_number_line(1, Integer{5});
+  channels.write_number_line(1, Integer{32767});
+  channels.write_number_line(1, Real{5.5f});
+  channels.write_number_line(1, Real{0.25f});
+  channels.write_line(1, "\x82\0\x1a"s);
+  channels.close(1);
+  EXPECT_BYTES_EQ("Chess\r\na,\"b\"c\r\n-32768 \r\n 0 \r\n 5 \r\n 32767 \r\n 5.5 \r\n .25 \r\n\x82\0\x1a\r\n"s,
+                  read_file(path("out")));
+}
+
+TEST_F(ChannelsTest, CloseWithNothingWrittenLeavesTheFileEmpty) {
+  write_file(path("old"), "old contents\r\n");
+  channels.open(path("old"), OpenMode::kWriting, 1);
+  channels.close(1);
+  EXPECT_EQ(read_file(path("old")), "");
+  channels.open(path("new"), OpenMode::kWriting, 1);
+  channels.close(1);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "new"));
+  EXPECT_EQ(read_file(path("new")), "");
+}
+
+TEST_F(ChannelsTest, DataAtTheEndWithoutLineEnd) {
+  write_file(path("in"), "Chess\r\nlast");
+  channels.open(path("in"), OpenMode::kReading, 1);
+  EXPECT_FALSE(channels.at_end(1));
+  EXPECT_EQ(channels.read_text_field(1), "Chess");
+  EXPECT_FALSE(channels.at_end(1));
+  EXPECT_FALSE(channels.at_end(1));  // the test consumes nothing
+  EXPECT_EQ(channels.read_text_field(1), "last");
+  EXPECT_TRUE(channels.at_end(1));
+  auto failure = failure_of([&] { channels.read_text_field(1); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 62);
+  EXPECT_EQ(failure->file(), path("in"));
+  EXPECT_FAILURE(62, channels.read_whole_line(1));
+  EXPECT_FAILURE(62, channels.read_number_field(1));
+}
+
+TEST_F(ChannelsTest, AnEmptyFileIsAtItsEnd) {
+  write_file(path("empty"), "");
+  channels.open(path("empty"), OpenMode::kReading, 1);
+  EXPECT_TRUE(channels.at_end(1));
+}
+
+TEST_F(ChannelsTest, CtrlZEndsTheData) {
+  write_file(path("in"), "one\r\ntwo\r\n\x1a" "three\r\n");
+  channels.open(path("in"), OpenMode::kReading, 1);
+  EXPECT_EQ(channels.read_whole_line(1), "one");
+  EXPECT_EQ(channels.read_whole_line(1), "two");
+  EXPECT_TRUE(channels.at_end(1));
+  EXPECT_FAILURE(62, channels.read_whole_line(1));
+}
+
+TEST_F(ChannelsTest, CtrlZInsideALineEndsTheValue) {
+  write_file(path("in"), "ab\x1a" "cd\r\n");
+  channels.open(path("in"), OpenMode::kReading, 1);
+  EXPECT_EQ(channels.read_text_field(1), "ab");
+  EXPECT_TRUE(channels.at_end(1));
+}
+
+TEST_F(ChannelsTest, CtrlZFarIntoTheFile) {
+  std::string lines;
+  for (int i = 0; i < 1000; ++i) lines += std::to_string(i) + "\r\n";
+  write_file(path("in"), lines + "\x1a" + lines);
+  channels.open(path("in"), OpenMode::kReading, 1);
+  int count = 0;
+  while (!channels.at_end(1)) {
+    EXPECT_EQ(channels.read_number_field(1), count);
+    ++count;
+  }
+  EXPECT_EQ(count, 1000);
+}
+
+TEST_F(ChannelsTest, FieldsAcrossLines) {
+  write_file(path("in"), "Door, The\r\n 5 \r\n NARX\r\n\"a,\r\nb\"\r\nx\ny\r\n");
+  channels.open(path("in"), OpenMode::kReading, 1);
+  EXPECT_EQ(channels.read_text_field(1), "Door");
+  EXPECT_EQ(channels.read_text_field(1), "The");
+  EXPECT_EQ(channels.read_number_field(1), 5);
+  EXPECT_EQ(channels.read_three_char_field(1), "NAR");
+  EXPECT_EQ(channels.read_text_field(1), "a,\r\nb");
+  EXPECT_EQ(channels.read_whole_line(1), "x\ny");
+  EXPECT_TRUE(channels.at_end(1));
+}
+
+struct AppendRow {
+  const char* name;
+  std::string old_bytes;
+  std::string new_bytes;  // after appending "X"
+};
+
+TEST_F(ChannelsTest, AppendAtTheEndOrOverALateCtrlZ) {
+  const std::string pad(100, 'y');
+  const std::string block(127, 'y');
+  const std::vector<AppendRow> rows = {
+      {"no Ctrl-Z", "abc\r\n", "abc\r\nX"},
+      {"a Ctrl-Z last", "abc\r\n\x1a", "abc\r\nX"},
+      {"a Ctrl-Z with bytes after it", "abc\x1a" + pad, "abcX"},
+      {"the first of two Ctrl-Z", "abc\x1a" "d\x1a" "e", "abcX"},
+      {"a Ctrl-Z exactly 128 bytes from the end", "abc\x1a" + block, "abcX"},
+      {"a Ctrl-Z 129 bytes from the end", "abc\x1a" + block + "y", "abc\x1a" + block + "yX"},
+      {"an early Ctrl-Z is kept", "a\x1a" + std::string(200, 'y'), "a\x1a" + std::string(200, 'y') + "X"},
+      {"an early and a late Ctrl-Z", "a\x1a" + std::string(200, 'y') + "\x1a" "z",
+       "a\x1a" + std::string(200, 'y') + "X"},
+      {"an empty file", "", "X"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    write_file(path("log"), row.old_bytes);
+    write_through("log", OpenMode::kAppending, "X");
+    EXPECT_BYTES_EQ(row.new_bytes, read_file(path("log")));
+  }
+}
+
+TEST_F(ChannelsTest, AppendCreatesAMissingFile) {
+  write_through("log", OpenMode::kAppending, "first\r\n");
+  write_through("log", OpenMode::kAppending, "second\r\n");
+  EXPECT_EQ(read_file(path("log")), "first\r\nsecond\r\n");
+  channels.open(path("empty"), OpenMode::kAppending, 1);
+  channels.close(1);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty"));
+}
+
+TEST_F(ChannelsTest, AppendWithNothingWrittenChangesNothing) {
+  write_file(path("log"), "abc\x1a");
+  channels.open(path("log"), OpenMode::kAppending, 1);
+  channels.close(1);
+  EXPECT_EQ(read_file(path("log")), "abc\x1a");
+}
+
+TEST_F(ChannelsTest, AppendBufferReachesTheFileAt512Bytes) {
+  write_file(path("log"), "start\r\n");
+  channels.open(path("log"), OpenMode::kAppending, 1);
+  channels.write_text(1, std::string(511, 'a'));
+  EXPECT_EQ(read_file(path("log")), "start\r\n");
+  channels.write_text(1, "bc");
+  EXPECT_EQ(read_file(path("log")), "start\r\n" + std::string(511, 'a') + "b");
+  channels.close(1);
+  EXPECT_EQ(read_file(path("log")), "start\r\n" + std::string(511, 'a') + "bc");
+}
+
+TEST(ChannelsBuffer, WritesReachTheDiskIn512ByteBlocks) {
+  TempDir dir;
+  testing::FaultyFileSystem files(posix_file_system());
+  Channels channels(files);
+  write_file(dir / "menu", "old menu\r\n");
+  channels.open(dir / "menu", OpenMode::kWriting, 1);
+  channels.write_text(1, std::string(511, 'a'));
+  EXPECT_EQ(files.written, 0u);
+  channels.write_text(1, "b");
+  EXPECT_EQ(files.written, 512u);
+  channels.write_text(1, std::string(600, 'c'));
+  EXPECT_EQ(files.written, 1024u);
+  // The old file stays whole until the close.
+  EXPECT_EQ(read_file(dir / "menu"), "old menu\r\n");
+  channels.close(1);
+  EXPECT_EQ(files.written, 1112u);
+  EXPECT_EQ(read_file(dir / "menu"), std::string(511, 'a') + "b" + std::string(600, 'c'));
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"menu"});
+}
+
+TEST_F(ChannelsTest, ReplacementKeepsPermissionBits) {
+  write_file(path("door.sys"), "old\r\n");
+  chmod(path("door.sys").c_str(), 0640);
+  write_through("DOOR.SYS", OpenMode::kWriting, "new\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(path("door.sys").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(read_file(path("door.sys")), "new\r\n");
+}
+
+TEST_F(ChannelsTest, ReplacementOfALinkReplacesTheFileItNames) {
+  std::filesystem::create_directory(dir.path() / "real");
+  write_file(dir.path() / "real" / "door.sys", "old\r\n");
+  std::filesystem::create_symlink(dir.path() / "real" / "door.sys", dir.path() / "door.sys");
+  channels.open(path("real\\door.sys"), OpenMode::kWriting, 1);
+  EXPECT_FAILURE(55, channels.open(path("door.sys"), OpenMode::kWriting, 2));
+  channels.close(1);
+  write_through("door.sys", OpenMode::kWriting, "new\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "door.sys"));
+  EXPECT_EQ(read_file(dir.path() / "real" / "door.sys"), "new\r\n");
+}
+
+TEST_F(ChannelsTest, AbandonLeavesTheOldFileWhole) {
+  write_file(path("vestrel.dat"), "old\r\n");
+  channels.open(path("vestrel.dat"), OpenMode::kWriting, 1);
+  channels.write_text(1, std::string(2000, 'x'));
+  channels.abandon_all();
+  EXPECT_EQ(read_file(path("vestrel.dat")), "old\r\n");
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.dat"});
+  EXPECT_EQ(channels.lowest_free(), 1.0f);
+}
+
+TEST_F(ChannelsTest, DestroyingTheChannelsAbandonsWhatIsOpen) {
+  write_file(path("vestrel.dat"), "old\r\n");
+  {
+    Channels other(posix_file_system());
+    other.open(path("vestrel.dat"), OpenMode::kWriting, 1);
+    other.write_text(1, std::string(2000, 'x'));
+  }
+  EXPECT_EQ(read_file(path("vestrel.dat")), "old\r\n");
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.dat"});
+}
+
+TEST(ChannelsDiskFull, AFailingWriteLeavesTheOldFileWhole) {
+  TempDir dir;
+  testing::FaultyFileSystem files(posix_file_system());
+  files.disk_space = 100;
+  Channels channels(files);
+  write_file(dir / "vestrel.dat", "old\r\n");
+  channels.open(dir / "vestrel.dat", OpenMode::kWriting, 1);
+  channels.write_text(1, std::string(511, 'x'));
+  auto failure = failure_of([&] { channels.write_line(1, "more"); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 61);
+  EXPECT_EQ(failure->message(), "Disk full");
+  EXPECT_EQ(failure->file(), dir / "vestrel.dat");
+  EXPECT_EQ(read_file(dir / "vestrel.dat"), "old\r\n");
+  channels.abandon_all();
+  EXPECT_EQ(read_file(dir / "vestrel.dat"), "old\r\n");
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.dat"});
+}
+
+TEST(ChannelsDiskFull, AFailingCloseLeavesTheOldFileWhole) {
+  TempDir dir;
+  testing::FaultyFileSystem files(posix_file_system());
+  files.disk_space = 10;
+  Channels channels(files);
+  write_file(dir / "menu.ans", "old\r\n");
+  channels.open(dir / "menu.ans", OpenMode::kWriting, 1);
+  channels.write_line(1, "a line longer than ten bytes");
+  auto failure = failure_of([&] { channels.close(1); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 61);
+  EXPECT_EQ(failure->file(), dir / "menu.ans");
+  EXPECT_EQ(read_file(dir / "menu.ans"), "old\r\n");
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"menu.ans"});
+  EXPECT_EQ(channels.lowest_free(), 1.0f);
+}
+
+// A process that has ended: its temporary files are stale.
+pid_t dead_process() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST_F(ChannelsTest, StaleTemporaryFilesAreRemovedByTheNextReplacement) {
+  write_file(path("vestrel.dat"), "old\r\n");
+  std::string stale = ".vestrel.dat." + std::to_string(dead_process()) + ".AbC123";
+  std::string live = ".vestrel.dat." + std::to_string(getpid()) + ".XyZ789";
+  std::string other = ".menu.rip." + std::to_string(dead_process()) + ".AbC123";
+  write_file(path(stale), "half");
+  write_file(path(live), "half");
+  write_file(path(other), "half");
+  write_through("vestrel.dat", OpenMode::kWriting, "new\r\n");
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{other, live, "vestrel.dat"}));
+  EXPECT_EQ(read_file(path("vestrel.dat")), "new\r\n");
+}
+
+TEST_F(ChannelsTest, ReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  write_file(path("ro"), "old\r\n");
+  chmod(path("ro").c_str(), 0444);
+  EXPECT_FAILURE(70, channels.open(path("ro"), OpenMode::kWriting, 1));
+  EXPECT_EQ(read_file(path("ro")), "old\r\n");
+}
+
+class LockTest : public ::testing::Test {
+ protected:
+  // A child process that holds the lock until the test ends.
+  void hold_lock_elsewhere() {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release_), 0);
+    holder_ = fork();
+    if (holder_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(5));
+      char byte = 'x';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      // Hold it until the test closes its end.
+      while (read(release_[0], &byte, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+  }
+  void release() {
+    if (holder_ <= 0) return;
+    close(release_[1]);
+    waitpid(holder_, nullptr, 0);
+    holder_ = 0;
+  }
+  ~LockTest() override { release(); }
+
+  TempDir dir;
+  pid_t holder_ = 0;
+  int release_[2] = {-1, -1};
+};
+
+TEST_F(LockTest, LockHeldElsewhereIsFailure70AfterTheTimeout) {
+  hold_lock_elsewhere();
+  auto start = std::chrono::steady_clock::now();
+  auto failure = failure_of([&] {
+    posix_file_system().lock_beside(dir / "VESTREL.DAT", "vestrel.lck", std::chrono::milliseconds(300));
+  });
+  auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 70);
+  EXPECT_EQ(failure->message(), "Permission denied");
+  EXPECT_EQ(failure->file(), dir / "vestrel.lck");
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  release();
+  auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(300));
+  EXPECT_NE(lock, nullptr);
+}
+
+TEST_F(LockTest, LockIsHadOnceTheHolderLetsGo) {
+  {
+    auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(1));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "vestrel.lck"));
+  }
+  auto again = posix_file_system().lock_beside(dir / "vestrel.dat", "VESTREL.LCK", std::chrono::seconds(1));
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.lck"});
+}
+
+TEST_F(LockTest, LockInAMissingDirectoryIs76) {
+  EXPECT_FAILURE(76, posix_file_system().lock_beside(dir / "nodir/vestrel.dat", "vestrel.lck",
+                                                     std::chrono::milliseconds(100)));
+}
+
+}  // namespace
+}  // namespace vestrel
