@@ -39,7 +39,7 @@ DoorList read_door_list(Channels& channels, std::string_view dos_path) {
 }
 
 Text door_list_line(std::string_view value) {
-  std::size_t first = value.find_first_not_of(' ');
+  std::size_t first = value.find_first_not_of(std::string_view(" \0", 2));
   bool leading_quote = first != std::string_view::npos && value[first] == '"';
   if (!leading_quote && value.find_first_of(",\r\n") == std::string_view::npos) return Text(value);
   Text quoted = "\"";
