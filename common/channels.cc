@@ -98,7 +98,8 @@ Real Channels::lowest_free() const {
 }
 
 static std::size_t channel_index(Real number) {
-  if (!std::isfinite(number)) throw Failure(FailureCode::kBadFileNameOrNumber);
+  // Far out of range is a bad number too, not an overflow of the rounding.
+  if (!(number > -1.0f && number < 256.0f)) throw Failure(FailureCode::kBadFileNameOrNumber);
   Integer n = real_to_integer(number);
   if (n < 1 || n > kMaxChannel) throw Failure(FailureCode::kBadFileNameOrNumber);
   return static_cast<std::size_t>(n);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +106,10 @@ TEST_F(ChannelsTest, BadChannelNumbersAre52) {
   EXPECT_FAILURE(52, channels.close(3));
   EXPECT_FAILURE(52, channels.at_end(0));
   EXPECT_FAILURE(52, channels.write_line(256, "x"));
+  EXPECT_FAILURE(52, channels.open(path("a"), OpenMode::kReading, 40000));
+  EXPECT_FAILURE(52, channels.open(path("a"), OpenMode::kReading, -1));
+  EXPECT_FAILURE(52, channels.close(255.5f));
+  EXPECT_FAILURE(52, channels.close(std::numeric_limits<Real>::quiet_NaN()));
 }
 
 TEST_F(ChannelsTest, RealChannelNumbersRoundToTheNearest) {
