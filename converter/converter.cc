@@ -3,6 +3,7 @@
 #include "converter/converter.h"
 
 #include <memory>
+#include <optional>
 
 #include "common/number_text.h"
 #include "converter/graphics_questions.h"
@@ -28,21 +29,23 @@ void write_under_lock(Runtime& runtime, std::string_view path, const DoorList& l
 }
 
 // A list that is not to be converted is refused before any question, and
-// the sysop is asked when its content leaves the form open. True to go on.
-bool may_convert(Console& console, const LegacyDoorList& legacy) {
+// the sysop is asked when its content leaves the form open. Nothing when
+// the conversion goes on, else the exit status to end with.
+std::optional<int> stop_before_questions(Console& console, const LegacyDoorList& legacy) {
   if (legacy.form == ListForm::kCurrent) {
     console.line_end();
     console.write_line("Vestrel.dat is already in the six-line form: there is nothing to convert.");
     console.write_line("Converting it again would scramble every door.");
     console.write_line(kLeftAsItIs);
-    return false;
+    return kRefusedStatus;
   }
   if (legacy.doors > kDoorCapacity) {
     console.line_end();
     console.write_line("Vestrel.dat holds " + trimmed_number_text(static_cast<Real>(legacy.doors)) +
                        " doors, more than the 100 that Vestrel can take.");
+    console.write_line("Take doors out with a text editor (five lines a door), then run VLCONVT again.");
     console.write_line(kLeftAsItIs);
-    return false;
+    return kRefusedStatus;
   }
   if (legacy.form == ListForm::kUndecided) {
     console.line_end();
@@ -50,10 +53,10 @@ bool may_convert(Console& console, const LegacyDoorList& legacy) {
     console.write_line("already in the six-line form. Converting a six-line list would scramble it.");
     if (!is_yes(console.prompt("Convert it from the five-line form Y/N ", PromptForm::kQuestionMark))) {
       console.write_line(kLeftAsItIs);
-      return false;
+      return 0;  // the sysop's own choice
     }
   }
-  return true;
+  return std::nullopt;
 }
 
 // Gives the exit status of a run that was not stopped by a failure or a break.
@@ -65,7 +68,7 @@ int convert(Runtime& runtime, std::string_view path) {
   console.line_end();
   console.write_line("Reading Vestrel.dat ");
   LegacyDoorList legacy = read_under_lock(runtime, path);
-  if (!may_convert(console, legacy)) return kRefusedStatus;
+  if (std::optional<int> status = stop_before_questions(console, legacy)) return *status;
 
   DoorList& list = legacy.list;
   for (int i = 1; i <= list.count; ++i) {

@@ -37,16 +37,16 @@ struct AnswerCase {
   bool yes;
 };
 
-class AnswerRule : public ::testing::TestWithParam<AnswerCase> {};
+class ConverterAnswerRule : public ::testing::TestWithParam<AnswerCase> {};
 
-TEST_P(AnswerRule, DecidesEachOfTheThreeQuestions) {
+TEST_P(ConverterAnswerRule, DecidesEachOfTheThreeQuestions) {
   const AnswerCase& c = GetParam();
   // The same answer to all three questions fills every position or none.
   FakeTerminal terminal({c.typed, c.typed, c.typed});
   EXPECT_EQ(ask(terminal), c.yes ? "NAR" : "   ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AnswerRule,
+INSTANTIATE_TEST_SUITE_P(Answers, ConverterAnswerRule,
                          ::testing::Values(AnswerCase{"LowerY", "y", true}, AnswerCase{"UpperY", "Y", true},
                                            AnswerCase{"BlanksAround", " y ", true},
                                            AnswerCase{"TabBefore", "\ty", true},

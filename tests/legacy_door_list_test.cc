@@ -90,15 +90,15 @@ struct FormCase {
   ListForm form;
 };
 
-class Form : public ::testing::TestWithParam<FormCase> {};
+class LegacyListForm : public ::testing::TestWithParam<FormCase> {};
 
-TEST_P(Form, IsToldByTheLineAfterTimesUsed) {
+TEST_P(LegacyListForm, IsToldByTheLineAfterTimesUsed) {
   TempDir dir;
   EXPECT_EQ(read_bytes(dir, GetParam().bytes).form, GetParam().form);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lists, Form,
+    Lists, LegacyListForm,
     ::testing::Values(
         FormCase{"Empty", "", ListForm::kEarlier},
         FormCase{"EarlierOneDoor", five_line_doors(1), ListForm::kEarlier},
@@ -135,9 +135,9 @@ struct FailureCase {
   int door;
 };
 
-class ReadFailure : public ::testing::TestWithParam<FailureCase> {};
+class LegacyReadFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(ReadFailure, IsThrownWithTheDoor) {
+TEST_P(LegacyReadFailure, IsThrownWithTheDoor) {
   const FailureCase& c = GetParam();
   TempDir dir;
   try {
@@ -151,7 +151,7 @@ TEST_P(ReadFailure, IsThrownWithTheDoor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lists, ReadFailure,
+    Lists, LegacyReadFailure,
     ::testing::Values(FailureCase{"CutInsideADoor", five_line_doors(2) + "Door 3\r\nAnn\r\n",
                                   FailureCode::kInputPastEnd, 3},
                       FailureCase{"FinalEmptyLine", five_line_doors(1) + "\r\n", FailureCode::kInputPastEnd, 2},
