@@ -1,0 +1,63 @@
+// The drop file adjustment.
+#include "builder/drop_file.h"
+
+#include "common/text_to_number.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr double kHighestKeptBaud = 14400;
+constexpr std::string_view kLoweredBaud = "19200";
+
+DropFile read_drop_file(Channels& channels, Console& console, std::string_view path) {
+  DropFile drop;
+  Real channel = channels.lowest_free();
+  channels.open(path, OpenMode::kReading, channel);
+  while (!channels.at_end(channel)) {
+    console.write(".");
+    drop.lines.push_back(channels.read_whole_line(channel));
+  }
+  channels.close(channel);
+  return drop;
+}
+
+void write_drop_file(Channels& channels, Console& console, std::string_view path, const DropFile& drop) {
+  Real channel = channels.lowest_free();
+  channels.open(path, OpenMode::kWriting, channel);
+  for (const Text& line : drop.lines) {
+    channels.write_line(channel, line);
+    console.write(".");
+  }
+  channels.close(channel);
+}
+
+}  // namespace
+
+const Text& DropFile::line(int number) const {
+  static const Text kNoLine;
+  if (number < 1 || number > count()) return kNoLine;
+  return lines[static_cast<std::size_t>(number - 1)];
+}
+
+DropFile adjust_drop_file(Channels& channels, Console& console, std::string_view tail, std::string_view path) {
+  DropFile drop = read_drop_file(channels, console, path);
+  bool changed = false;
+
+  // Exactly "RIP": a line of "rip" or "RIP " is left alone.
+  if (position_of(tail, "/NR") > 0 && drop.line(kGraphicsLine) == "RIP") {
+    console.write_line("Setting RIP to GR");
+    drop.lines[kGraphicsLine - 1] = "GR";
+    changed = true;
+  }
+  // Rewritten even when the line already says 19200: any rate above 14400 counts.
+  if (position_of(tail, "/BD") > 0 && text_to_number(drop.line(kBaudLine)) > kHighestKeptBaud) {
+    drop.lines[kBaudLine - 1] = kLoweredBaud;
+    changed = true;
+  }
+
+  if (changed) write_drop_file(channels, console, path, drop);
+  return drop;
+}
+
+}  // namespace vestrel

@@ -1,0 +1,32 @@
+// DOOR.SYS, the BBS's drop file: read in door mode, and adjusted for a door
+// that understands neither RIP ("/NR") nor high baud rates ("/BD").
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "common/channels.h"
+#include "common/console.h"
+#include "common/text.h"
+
+namespace vestrel {
+
+inline constexpr int kBaudLine = 2;
+inline constexpr int kCallerNameLine = 10;
+inline constexpr int kGraphicsLine = 20;
+
+// The lines of DOOR.SYS as read, line ends taken off. Every line is kept,
+// however many there are.
+struct DropFile {
+  std::vector<Text> lines;
+
+  // Line number from 1; the empty text past the last line.
+  const Text& line(int number) const;
+  int count() const { return static_cast<int>(lines.size()); }
+};
+
+// Reads the file, one "." a line; applies "/NR" and "/BD" from the tail;
+// rewrites the file, one "." a line, only when a line changed.
+DropFile adjust_drop_file(Channels& channels, Console& console, std::string_view tail, std::string_view path);
+
+}  // namespace vestrel

@@ -1,0 +1,16 @@
+// vestrel: records a door's use and rebuilds a node's menus; run by the BBS.
+#include <iostream>
+
+#include "builder/run_driver.h"
+#include "common/command_tail.h"
+#include "common/runtime.h"
+
+int main(int argc, char** argv) {
+  vestrel::Text tail = vestrel::command_tail(argc, argv);
+  vestrel::with_standard_runtime([&](vestrel::Runtime& runtime) {
+    vestrel::run_vestrel(runtime, tail, std::cerr);
+    return 0;
+  });
+  // The BBS's batch file goes on whatever happened.
+  return 0;
+}

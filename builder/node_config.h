@@ -1,0 +1,29 @@
+// The node configuration file vlcfg.NNN: where one node's files lie.
+#pragma once
+
+#include <string_view>
+
+#include "common/channels.h"
+#include "common/text.h"
+
+namespace vestrel {
+
+struct NodeConfig {
+  Text work_directory;  // holds vestrel.dat; no trailing backslash
+  Text drop_file_path;  // the node's DOOR.SYS
+  Text rip_menu_path;
+  Text text_menu_path;
+  Text clear_screen;  // line 5 upper-cased, empty when the file has no line 5
+
+  // Every menu page then begins with ClearScreenLine.
+  bool clear_screen_on() const { return clear_screen == "Y"; }
+};
+
+// "vlcfg." and the node number in at least three characters: 1 gives
+// vlcfg.001, -5 gives vlcfg.0-5.
+Text node_config_name(Real node);
+
+// Four values by the field rule, and a fifth only when the file goes on.
+NodeConfig read_node_config(Channels& channels, std::string_view name);
+
+}  // namespace vestrel

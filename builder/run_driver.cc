@@ -1,0 +1,74 @@
+// The menu builder's main procedure.
+#include "builder/run_driver.h"
+
+#include <new>
+#include <ostream>
+
+#include "builder/command_args.h"
+#include "builder/drop_file.h"
+#include "builder/menu_writer.h"
+#include "builder/node_config.h"
+#include "builder/usage_recording.h"
+#include "common/failure.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr std::string_view kUsage[] = {
+    "Vestrel params are  *xx  /NR #nn",
+    "  *xx = Door Number",
+    "  #nn = Node Number Default is node 01",
+    "  /NR = Door is not a RIP door and vestrel will convert door.sys",
+    "  /BD = Set bauds above 14400 to 19200",
+    "  In any order....        ",
+    "  If no params are given VL will run in the Init mode.",
+};
+
+void build_menus(Runtime& runtime, std::string_view tail) {
+  Console& console = runtime.console;
+  console.write("Vestrel AT Work.....");
+  console.write_line("Version # 1.1 12/06/94");
+
+  NodeConfig config = read_node_config(runtime.channels, node_config_name(node_number(tail)));
+  console.write("..");
+
+  Real door = 0;
+  Text caller_name;
+  if (!tail.empty()) {
+    DropFile drop = adjust_drop_file(runtime.channels, console, tail, config.drop_file_path);
+    caller_name = drop.line(kCallerNameLine);
+    door = door_number(tail);
+  }
+
+  DoorList list = record_usage(runtime, config.work_directory, door, caller_name);
+  write_menus(runtime.channels, console, config, list);
+
+  console.line_end();
+  console.write("Door Number ");
+  console.write(door);
+  console.write_line(" Updated");
+  console.write_line("V e s t r e l    Complete !!");
+  runtime.channels.close_all();
+}
+
+}  // namespace
+
+void run_vestrel(Runtime& runtime, std::string_view tail, std::ostream& err) {
+  if (tail.empty()) {
+    for (std::string_view line : kUsage) runtime.console.write_line(line);
+  }
+  try {
+    try {
+      build_menus(runtime, tail);
+    } catch (const std::bad_alloc&) {
+      throw Failure(FailureCode::kOutOfStringSpace);
+    }
+  } catch (const Failure& failure) {
+    runtime.channels.abandon_all();
+    runtime.console.write_line(" error");
+    err << "vestrel: " << failure.describe() << '\n';
+  }
+}
+
+}  // namespace vestrel

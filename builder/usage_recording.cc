@@ -1,0 +1,52 @@
+// Stamping the door a caller is about to use.
+#include "builder/usage_recording.h"
+
+#include <cstdint>
+
+namespace vestrel {
+
+namespace {
+
+constexpr std::string_view kDroppedFromNames = "!\",<>@\\^|";
+constexpr std::size_t kStampLength = 5;  // "MM-DD" and "HH:MM"
+
+bool dropped_from_names(unsigned char c) {
+  return c < 32 || c == 127 || kDroppedFromNames.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+Text last_user_from(std::string_view caller_name) {
+  Text name;
+  for (char c : caller_name) {
+    if (!dropped_from_names(static_cast<unsigned char>(c))) name += c;
+  }
+  return left_part(name, kLastUserLength);
+}
+
+void stamp(DoorRecord& door, std::string_view caller_name, const ClockReading& reading) {
+  door.last_user = last_user_from(caller_name);
+  // 32767 wraps to -32768; a busy door is no failure.
+  door.times_used = static_cast<Integer>(static_cast<std::uint16_t>(door.times_used + 1));
+  door.date = left_part(date_text(reading), kStampLength);
+  door.time = left_part(time_text(reading), kStampLength);
+}
+
+DoorList record_usage(Runtime& runtime, std::string_view work_directory, Real door_number,
+                      std::string_view caller_name) {
+  Text path = join(work_directory, "\\" + Text(kDoorListName));
+  auto lock = lock_door_list(runtime.files, path);
+
+  DoorList list = read_door_list(runtime.channels, path);
+  runtime.console.write(".");
+  for (int i = 1; i <= list.count; ++i) {
+    DoorRecord& door = list.door(i);
+    if (static_cast<Real>(i) == door_number && !door.off_line()) stamp(door, caller_name, runtime.clock.now());
+  }
+
+  write_door_list(runtime.channels, path, list);
+  runtime.console.write(".");
+  return list;
+}
+
+}  // namespace vestrel

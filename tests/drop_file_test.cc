@@ -1,0 +1,132 @@
+// DOOR.SYS adjusted for "/NR" and "/BD", and rewritten only when a line changed.
+#include "builder/drop_file.h"
+
+#include "common/failure.h"
+#include "tests/test_util.h"
+
+namespace vestrel {
+namespace {
+
+using testing::TempDir;
+
+// A drop file of count lines: "line N", but for the baud rate, the caller's
+// name and the graphics mode. The last line has no line end, so a rewrite shows.
+std::vector<std::string> door_sys(std::string baud, std::string graphics, int count = 52) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
+  auto set = [&](int number, std::string value) {
+    if (number <= count) lines[static_cast<std::size_t>(number - 1)] = std::move(value);
+  };
+  set(2, std::move(baud));
+  set(10, "Ann Caller");
+  set(20, std::move(graphics));
+  return lines;
+}
+
+std::string file_bytes(const std::vector<std::string>& lines, bool last_line_end) {
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bytes += lines[i];
+    if (i + 1 < lines.size() || last_line_end) bytes += "\r\n";
+  }
+  return bytes;
+}
+
+struct Adjusted {
+  std::string screen;
+  std::string file;
+  DropFile drop;
+};
+
+Adjusted adjust(const std::string& original, std::string_view tail) {
+  TempDir dir;
+  testing::write_file(dir / "DOOR.SYS", original);
+  testing::FakeTerminal terminal;
+  Console console(terminal);
+  Channels channels(posix_file_system());
+  Adjusted result;
+  result.drop = adjust_drop_file(channels, console, tail, dir / "DOOR.SYS");
+  result.screen = terminal.screen;
+  result.file = testing::read_file(dir / "DOOR.SYS");
+  EXPECT_EQ(testing::list_dir(dir.path()), std::vector<std::string>{"DOOR.SYS"}) << "no temporary file left";
+  return result;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* tail;
+  std::vector<std::string> rewritten;  // empty: the file stays as it was
+  bool message = false;                // "Setting RIP to GR"
+};
+
+class DropFileAdjustment : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DropFileAdjustment, ChangesOnlyWhatTheTailAsksFor) {
+  const Case& c = GetParam();
+  std::string original = file_bytes(c.lines, false);
+  Adjusted result = adjust(original, c.tail);
+
+  std::string dots(c.lines.size(), '.');
+  std::string screen = dots;
+  if (c.message) screen += "Setting RIP to GR\n";
+  if (!c.rewritten.empty()) screen += std::string(c.rewritten.size(), '.');
+  EXPECT_EQ(result.screen, screen);
+  EXPECT_BYTES_EQ(c.rewritten.empty() ? original : file_bytes(c.rewritten, true), result.file);
+  EXPECT_EQ(result.drop.lines, c.rewritten.empty() ? c.lines : c.rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropFileAdjustment,
+    ::testing::Values(
+        Case{"RipWithNoRip", door_sys("28800", "RIP"), "*05 /NR", door_sys("28800", "GR"), true},
+        Case{"RipWithoutNoRip", door_sys("28800", "RIP"), "*05 #01", {}},
+        Case{"LowerCaseRip", door_sys("28800", "rip"), "*05 /NR", {}},
+        Case{"RipWithTrailingBlank", door_sys("28800", "RIP "), "*05 /NR", {}},
+        Case{"GraphicsAlreadyGr", door_sys("28800", "GR"), "*05 /NR", {}},
+        Case{"BaudAtTheLimit", door_sys("14400", "GR"), "*05 /BD", {}},
+        Case{"BaudAbove", door_sys("28800", "GR"), "*05 /BD", door_sys("19200", "GR")},
+        Case{"BaudAlready19200", door_sys("19200", "GR"), "*05 /BD", door_sys("19200", "GR")},
+        Case{"LocalCaller", door_sys("0", "GR"), "*05 /BD", {}},
+        Case{"BaudWithText", door_sys("38400 BPS", "GR"), "*05 /BD", door_sys("19200", "GR")},
+        Case{"BaudWithoutBd", door_sys("38400", "GR"), "*05 /NR", {}},
+        Case{"BothAtOnce", door_sys("38400", "RIP"), "/BD *05 /NR", door_sys("19200", "GR"), true},
+        Case{"FewerThanTwentyLines", door_sys("28800", "RIP", 19), "*05 /NR", {}},
+        Case{"OneLine", door_sys("28800", "RIP", 1), "*05 /NR /BD", {}},
+        Case{"EmptyFile", {}, "*05 /NR /BD", {}},
+        // Every line of a long drop file is kept and written back.
+        Case{"MoreThanHundredLines", door_sys("28800", "RIP", 130), "*05 /NR", door_sys("28800", "GR", 130),
+             true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DropFile, CallerNameIsLineTen) {
+  Adjusted full = adjust(file_bytes(door_sys("2400", "GR"), true), "*01");
+  EXPECT_EQ(full.drop.line(kCallerNameLine), "Ann Caller");
+  EXPECT_EQ(full.drop.line(53), "");
+  Adjusted short_file = adjust(file_bytes(door_sys("2400", "GR", 9), true), "*01");
+  EXPECT_EQ(short_file.drop.line(kCallerNameLine), "");
+}
+
+TEST(DropFile, LinesAreReadWholeWithTheirBlanksAndCommas) {
+  Adjusted result = adjust("COM1:\r\n  28800 \r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\n Smith, John \r\n", "*01 /BD");
+  EXPECT_EQ(result.drop.line(2), "19200");
+  EXPECT_EQ(result.drop.line(kCallerNameLine), " Smith, John ");
+  EXPECT_BYTES_EQ("COM1:\r\n19200\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\n Smith, John \r\n", result.file);
+}
+
+TEST(DropFile, MissingFileIsFileNotFound) {
+  TempDir dir;
+  testing::FakeTerminal terminal;
+  Console console(terminal);
+  Channels channels(posix_file_system());
+  try {
+    adjust_drop_file(channels, console, "*01 /NR", dir / "DOOR.SYS");
+    FAIL() << "no DOOR.SYS";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), FailureCode::kFileNotFound);
+  }
+  EXPECT_EQ(terminal.screen, "");
+}
+
+}  // namespace
+}  // namespace vestrel

@@ -1,0 +1,228 @@
+// Whole runs of vestrel on a temporary board: what the console shows, what
+// reaches the disk, and what every failure leaves behind.
+#include "builder/run_driver.h"
+
+#include "tests/test_util.h"
+#include "tests/vestrel_board.h"
+
+namespace vestrel {
+namespace {
+
+using testing::Board;
+using testing::DoorLines;
+using testing::door_list_bytes;
+
+constexpr std::string_view kBanner = "Vestrel AT Work.....Version # 1.1 12/06/94\n";
+constexpr std::string_view kUsage =
+    "Vestrel params are  *xx  /NR #nn\n"
+    "  *xx = Door Number\n"
+    "  #nn = Node Number Default is node 01\n"
+    "  /NR = Door is not a RIP door and vestrel will convert door.sys\n"
+    "  /BD = Set bauds above 14400 to 19200\n"
+    "  In any order....        \n"
+    "  If no params are given VL will run in the Init mode.\n";
+
+std::string closing(std::string_view door) {
+  return "\nDoor Number " + std::string(door) + " Updated\nV e s t r e l    Complete !!\n";
+}
+
+// The eleven doors of the golden menus, and a DOOR.SYS of the published layout.
+std::string eleven_doors() { return testing::fixture("menus/eleven.dat"); }
+
+std::string door_sys(std::string_view graphics = "GR", std::string_view name = "Ann Caller") {
+  std::string bytes;
+  for (int line = 1; line <= 52; ++line) {
+    std::string value = "v" + std::to_string(line);
+    if (line == 2) value = "28800";
+    if (line == 10) value = name;
+    if (line == 20) value = graphics;
+    bytes += value + "\r\n";
+  }
+  return bytes;
+}
+
+const std::string kOldMenu = "old menu\r\n";
+
+// A board with eleven doors, a DOOR.SYS and menus from an earlier run.
+struct Vestrel : ::testing::Test {
+  Vestrel() {
+    board.write("work/vestrel.dat", eleven_doors());
+    board.write("DOOR.SYS", door_sys());
+    board.write("menus/vl.rip", kOldMenu);
+    board.write("menus/vl.bbs", kOldMenu);
+  }
+  void expect_menus_not_rebuilt() {
+    EXPECT_EQ(board.read("menus/vl.rip"), kOldMenu);
+    EXPECT_EQ(board.read("menus/vl.bbs"), kOldMenu);
+    EXPECT_EQ(testing::list_dir(board.dir.path() / "menus"), (std::vector<std::string>{"vl.bbs", "vl.rip"}));
+  }
+  Board board;
+};
+
+TEST_F(Vestrel, InitModeRebuildsTheMenusAndStampsNothing) {
+  testing::VestrelRun run = board.run("");
+  EXPECT_EQ(run.screen, std::string(kUsage) + std::string(kBanner) + ".." + ".." + std::string(11, '.') + closing(" 0 "));
+  EXPECT_EQ(run.err, "");
+  EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+  EXPECT_BYTES_EQ(testing::fixture("menus/eleven.rip"), board.read("menus/vl.rip"));
+  EXPECT_BYTES_EQ(testing::fixture("menus/eleven.bbs"), board.read("menus/vl.bbs"));
+  EXPECT_BYTES_EQ(door_sys(), board.read("DOOR.SYS"));
+}
+
+TEST_F(Vestrel, DoorModeStampsAdjustsAndRebuilds) {
+  board.write("DOOR.SYS", door_sys("RIP"));
+  board.node_file({board.dir / "work", board.dir / "DOOR.SYS", board.dir / "menus/vl.rip",
+                   board.dir / "menus/vl.bbs", "y"},
+                  "vlcfg.002");
+  testing::VestrelRun run = board.run("*05 #02 /NR");
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
+                            std::string(52, '.') + ".." + std::string(11, '.') + closing(" 5 "));
+  EXPECT_EQ(run.err, "");
+  EXPECT_BYTES_EQ(door_sys("GR"), board.read("DOOR.SYS"));
+
+  Channels channels(posix_file_system());
+  DoorList list = read_door_list(channels, board.dir / "work/vestrel.dat");
+  DoorList before = read_door_list(channels, testing::fixture_path("menus/eleven.dat"));
+  ASSERT_EQ(list.count, 11);
+  EXPECT_EQ(list.door(5).last_user, "Ann Caller");
+  EXPECT_EQ(list.door(5).times_used, before.door(5).times_used + 1);
+  EXPECT_EQ(list.door(5).date, "03-03");
+  EXPECT_EQ(list.door(5).time, "10:41");
+  for (int i : {1, 4, 6, 11}) EXPECT_EQ(list.door(i), before.door(i)) << "door " << i;
+
+  // Node 2's menus: the clear-screen option, and door 5's new values.
+  std::string rip = board.read("menus/vl.rip");
+  EXPECT_TRUE(rip.starts_with("@0B@ @CLS@\r\n@NOPAUSE@\r\n"));
+  EXPECT_NE(rip.find("<>Operation Overkill II    Ann Caller"), std::string::npos);
+  EXPECT_NE(board.read("menus/vl.bbs").find("@0F@5 Operation Overkill II   Ann Caller"), std::string::npos);
+}
+
+TEST_F(Vestrel, TailWithoutADoorStillAdjustsAndRebuilds) {
+  board.write("DOOR.SYS", door_sys("RIP"));
+  testing::VestrelRun run = board.run("/NR");
+  EXPECT_TRUE(run.screen.ends_with(closing(" 0 "))) << run.screen;
+  EXPECT_BYTES_EQ(door_sys("GR"), board.read("DOOR.SYS"));
+  EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+  EXPECT_BYTES_EQ(testing::fixture("menus/eleven.rip"), board.read("menus/vl.rip"));
+}
+
+TEST_F(Vestrel, OffLineDoorIsStillReportedUpdated) {
+  std::vector<DoorLines> doors = {{"Chess"}, {"Go", "** OFF LINE **", 3}};
+  board.write("work/vestrel.dat", door_list_bytes(doors));
+  testing::VestrelRun run = board.run("*02");
+  EXPECT_TRUE(run.screen.ends_with(closing(" 2 ")));
+  EXPECT_EQ(board.read("work/vestrel.dat"), door_list_bytes(doors));
+  EXPECT_NE(board.read("menus/vl.rip").find("<>SL^M\r\n"), std::string::npos);
+}
+
+TEST_F(Vestrel, DoorNumbersPrintAsReals) {
+  EXPECT_TRUE(board.run("*.5").screen.ends_with(closing(" .5 ")));
+  EXPECT_TRUE(board.run("*100").screen.ends_with(closing(" 100 ")));
+  EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+}
+
+// Each failure: what the console shows, the reason, and what stays on disk.
+TEST_F(Vestrel, MissingNodeFileErrsRightAfterTheBanner) {
+  testing::VestrelRun run = board.run("*05 #07");
+  EXPECT_EQ(run.screen, std::string(kBanner) + " error\n");
+  EXPECT_EQ(run.err, "vestrel: File not found (error 53), file vlcfg.007\n");
+  EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, NodeFileOfThreeLinesErrsBeforeTheDots) {
+  board.node_file({board.dir / "work", board.dir / "DOOR.SYS", board.dir / "menus/vl.rip"});
+  testing::VestrelRun run = board.run("");
+  EXPECT_EQ(run.screen, std::string(kUsage) + std::string(kBanner) + " error\n");
+  EXPECT_EQ(run.err, "vestrel: Input past end of file (error 62), file vlcfg.001\n");
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, MissingDropFileStopsDoorModeBeforeTheList) {
+  std::filesystem::remove(board.dir / "DOOR.SYS");
+  testing::VestrelRun run = board.run("*05 /NR");
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".. error\n");
+  EXPECT_EQ(run.err, "vestrel: File not found (error 53), file " + board.dir / "DOOR.SYS" + "\n");
+  EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, MissingDoorListErrs) {
+  std::filesystem::remove(board.dir / "work/vestrel.dat");
+  testing::VestrelRun run = board.run("");
+  EXPECT_TRUE(run.screen.ends_with(std::string(kBanner) + ".. error\n")) << run.screen;
+  EXPECT_EQ(run.err, "vestrel: File not found (error 53), file " + board.dir / "work" + "\\vestrel.dat\n");
+  EXPECT_FALSE(board.exists("work/vestrel.dat"));
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, ListCutInsideARecordIsLeftAndMenusStay) {
+  std::string cut = eleven_doors().substr(0, eleven_doors().size() - 9);
+  board.write("work/vestrel.dat", cut);
+  board.write("DOOR.SYS", door_sys("RIP"));
+  testing::VestrelRun run = board.run("*01 /NR");
+  // DOOR.SYS was rewritten before the list was read, and stays rewritten.
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
+                            std::string(52, '.') + " error\n");
+  EXPECT_EQ(run.err, "vestrel: Input past end of file (error 62), file " + board.dir / "work" +
+                         "\\vestrel.dat, door 11\n");
+  EXPECT_BYTES_EQ(door_sys("GR"), board.read("DOOR.SYS"));
+  EXPECT_BYTES_EQ(cut, board.read("work/vestrel.dat"));
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, MoreThanHundredDoorsAreRefused) {
+  std::string list = door_list_bytes(std::vector<DoorLines>(101, DoorLines{"Door"}));
+  board.write("work/vestrel.dat", list);
+  testing::VestrelRun run = board.run("");
+  EXPECT_TRUE(run.screen.ends_with(".. error\n"));
+  EXPECT_EQ(run.err, "vestrel: Subscript out of range (error 9), file " + board.dir / "work" +
+                         "\\vestrel.dat, door 101\n");
+  EXPECT_BYTES_EQ(list, board.read("work/vestrel.dat"));
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, MenuInAMissingDirectoryKeepsTheStampButNotTheMenus) {
+  board.node_file({board.dir / "work", board.dir / "DOOR.SYS", board.dir / "menus/vl.rip",
+                   board.dir / "gone/vl.bbs"});
+  testing::VestrelRun run = board.run("*03");
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + ".. error\n");
+  EXPECT_EQ(run.err, "vestrel: Path not found (error 76), file " + board.dir / "gone/vl.bbs" + "\n");
+  EXPECT_NE(board.read("work/vestrel.dat").find("\r\nAnn Caller\r\n"), std::string::npos);
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, DiskFullWhileWritingTheListKeepsTheOldList) {
+  testing::FaultyFileSystem faulty(posix_file_system());
+  faulty.disk_space = 300;
+  testing::VestrelRun run = board.run("*03", &faulty);
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + ". error\n");
+  EXPECT_EQ(run.err, "vestrel: Disk full (error 61), file " + board.dir / "work" + "\\vestrel.dat\n");
+  EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+  EXPECT_EQ(testing::list_dir(board.dir / "work"), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, DiskFullWhileWritingAMenuKeepsBothOldMenus) {
+  testing::FaultyFileSystem faulty(posix_file_system());
+  faulty.disk_space = eleven_doors().size() + 1000;
+  testing::VestrelRun run = board.run("", &faulty);
+  EXPECT_TRUE(run.screen.ends_with(" error\n"));
+  EXPECT_EQ(run.err, "vestrel: Disk full (error 61), file " + board.dir / "menus/vl.rip" + "\n");
+  expect_menus_not_rebuilt();
+}
+
+TEST_F(Vestrel, ListLockedByAnotherNodeErrs) {
+  testing::VestrelRun run;
+  {
+    testing::OtherNodeHoldingLock other(board.dir / "work/vestrel.dat");
+    run = board.run("*03");
+  }
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + " error\n");
+  EXPECT_EQ(run.err, "vestrel: Permission denied (error 70), file " + board.dir / "work/vestrel.lck" + "\n");
+  EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+  expect_menus_not_rebuilt();
+}
+
+}  // namespace
+}  // namespace vestrel
