@@ -84,6 +84,17 @@ class Session:
                 raise AssertionError("vledit ended before %r; the screen ends with %r" % (text, self.screen[-400:]))
 
     def send(self, keys):
+        """Types the keys once vledit reads the keyboard key by key (at a prompt or a
+        pause), as a person typing after the prompt shows; keys typed earlier would
+        meet the terminal's own line mode."""
+        deadline = time.monotonic() + TIMEOUT
+        while termios.tcgetattr(self.fd)[3] & termios.ICANON:
+            if time.monotonic() > deadline:
+                raise AssertionError("vledit never read the keyboard; the screen ends with %r" % self.screen[-400:])
+            try:
+                self.read_some(0.01)
+            except EOFError:
+                raise AssertionError("vledit ended before reading %r" % keys)
         os.write(self.fd, keys)
 
     def wait_exit(self, timeout=TIMEOUT):
