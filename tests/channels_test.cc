@@ -21,27 +21,11 @@ namespace vestrel {
 namespace {
 
 using namespace std::string_literals;
+using testing::failure_of;
 using testing::list_dir;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-// The failure an operation raises, or none.
-std::optional<Failure> failure_of(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  return std::nullopt;
-}
-
-#define EXPECT_FAILURE(expected_number, operation)                             \
-  do {                                                                        \
-    auto raised = failure_of([&] { operation; });                             \
-    ASSERT_TRUE(raised.has_value()) << "no failure";                          \
-    EXPECT_EQ(raised->number(), expected_number) << raised->describe();       \
-  } while (0)
 
 // Sets an environment variable for the life of a test.
 class ScopedEnv {

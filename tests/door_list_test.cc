@@ -49,12 +49,7 @@ class DoorListTest : public ::testing::Test {
   // The failure of reading these bytes; the file must stay as it was.
   Failure read_failure(const std::string& bytes) {
     write_file(list_path(), bytes);
-    std::optional<Failure> failure;
-    try {
-      read_door_list(channels, list_path());
-    } catch (const Failure& f) {
-      failure = f;
-    }
+    std::optional<Failure> failure = testing::failure_of([&] { read_door_list(channels, list_path()); });
     channels.abandon_all();
     EXPECT_TRUE(failure.has_value()) << "no failure";
     EXPECT_BYTES_EQ(bytes, read_file(list_path()));
@@ -103,13 +98,10 @@ TEST_F(DoorListTest, EmptyFileHasNoDoors) {
 }
 
 TEST_F(DoorListTest, MissingFileIsFailure53) {
-  try {
-    read_door_list(channels, list_path());
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), 53);
-    EXPECT_EQ(failure.file(), list_path());
-  }
+  auto failure = testing::failure_of([&] { read_door_list(channels, list_path()); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 53);
+  EXPECT_EQ(failure->file(), list_path());
 }
 
 std::string many_doors(int count) {

@@ -44,12 +44,7 @@ template <typename Read>
 void expect_past_end(const std::string& input, Read read) {
   SCOPED_TRACE("\"" + visible(input) + "\"");
   TextSource source(input);
-  try {
-    read(source);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), 62);
-  }
+  EXPECT_FAILURE(62, read(source));
 }
 
 Text text_field(ByteSource& s) { return read_text_field(s); }
@@ -118,12 +113,7 @@ TEST(FieldRule, TextFormAtTheDataEndIsFailure62) {
   expect_past_end("\0 \0"s, text_field);
   TextSource source("abc");
   EXPECT_EQ(read_text_field(source), "abc");
-  try {
-    read_text_field(source);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), 62);
-  }
+  EXPECT_FAILURE(62, read_text_field(source));
 }
 
 struct EndRow {
@@ -207,12 +197,7 @@ TEST(FieldRule, NumberFormFailures) {
   for (std::string input : {"40000\r\n", "32768", "-32769\r\n", "1E10\r\n"}) {
     SCOPED_TRACE(visible(input));
     TextSource source(input);
-    try {
-      read_number_field(source);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.number(), 6);
-    }
+    EXPECT_FAILURE(6, read_number_field(source));
   }
   expect_past_end("", read_number_field);
   expect_past_end("    ", read_number_field);
@@ -262,23 +247,13 @@ TEST(WholeLineRule, AtTheDataEndIsFailure62) {
   expect_past_end("", whole_line);
   TextSource source("a\r\n");
   EXPECT_EQ(read_whole_line(source), "a");
-  try {
-    read_whole_line(source);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), 62);
-  }
+  EXPECT_FAILURE(62, read_whole_line(source));
 }
 
 TEST(WholeLineRule, LongLineIsFailure5) {
   std::string input(32768, 'x');
   TextSource source(input);
-  try {
-    read_whole_line(source);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), 5);
-  }
+  EXPECT_FAILURE(5, read_whole_line(source));
   std::string fits = std::string(32767, 'x') + "\r\n";
   TextSource fitting(fits);
   EXPECT_EQ(read_whole_line(fitting).size(), 32767u);

@@ -192,4 +192,13 @@ RunResult run_program(std::string_view program, const RunOptions& options) {
   return result;
 }
 
+std::optional<Failure> failure_of(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vestrel::testing

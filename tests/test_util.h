@@ -6,12 +6,14 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/clock.h"
+#include "common/failure.h"
 #include "common/file_system.h"
 #include "common/terminal.h"
 
@@ -113,4 +115,18 @@ struct RunOptions {
 
 RunResult run_program(std::string_view program, const RunOptions& options);
 
+// The failure an operation raises, or none.
+std::optional<Failure> failure_of(const std::function<void()>& operation);
+
 }  // namespace vestrel::testing
+
+// The statement must raise the failure with this number.
+#define EXPECT_FAILURE(expected_number, statement)                               \
+  do {                                                                           \
+    auto raised_ = ::vestrel::testing::failure_of([&] { statement; });           \
+    if (raised_) {                                                               \
+      EXPECT_EQ(raised_->number(), (expected_number)) << raised_->describe();    \
+    } else {                                                                     \
+      ADD_FAILURE() << "no failure from " #statement;                            \
+    }                                                                            \
+  } while (0)

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,6 @@ namespace vestrel {
 namespace {
 
 using namespace std::string_literals;
-
-void expect_failure_5(const std::function<void()>& operation) {
-  try {
-    operation();
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), 5);
-    EXPECT_EQ(failure.message(), "Illegal function call");
-  }
-}
 
 TEST(Text, UpperCaseTouchesOnlyAToZ) {
   EXPECT_EQ(upper_case("abc xyz"), "ABC XYZ");
@@ -47,7 +36,7 @@ TEST(Text, LeftPart) {
   EXPECT_EQ(left_part("Chess", 0), "");
   EXPECT_EQ(left_part("Chess", 5), "Chess");
   EXPECT_EQ(left_part("Chess", 99), "Chess");
-  expect_failure_5([] { left_part("Chess", -1); });
+  EXPECT_FAILURE(5, left_part("Chess", -1));
 }
 
 struct MiddleRow {
@@ -65,9 +54,9 @@ TEST(Text, MiddlePart) {
     SCOPED_TRACE(std::to_string(row.start) + "," + std::to_string(row.length));
     EXPECT_EQ(middle_part("Chess", row.start, row.length), row.part);
   }
-  expect_failure_5([] { middle_part("Chess", 0, 1); });
-  expect_failure_5([] { middle_part("Chess", -3, 1); });
-  expect_failure_5([] { middle_part("Chess", 1, -1); });
+  EXPECT_FAILURE(5, middle_part("Chess", 0, 1));
+  EXPECT_FAILURE(5, middle_part("Chess", -3, 1));
+  EXPECT_FAILURE(5, middle_part("Chess", 1, -1));
 }
 
 struct PositionRow {
@@ -126,16 +115,16 @@ TEST(Text, Join) {
   EXPECT_EQ(join("Door", " 5"), "Door 5");
   EXPECT_EQ(join("", ""), "");
   EXPECT_EQ(join(std::string(32766, 'x'), "y").size(), 32767u);
-  expect_failure_5([] { join(std::string(32767, 'x'), "y"); });
-  expect_failure_5([] { join(std::string(20000, 'x'), std::string(20000, 'y')); });
+  EXPECT_FAILURE(5, join(std::string(32767, 'x'), "y"));
+  EXPECT_FAILURE(5, join(std::string(20000, 'x'), std::string(20000, 'y')));
 }
 
 TEST(Text, Blanks) {
   EXPECT_EQ(blanks(0), "");
   EXPECT_EQ(blanks(3), "   ");
   EXPECT_EQ(blanks(32767).size(), 32767u);
-  expect_failure_5([] { blanks(-1); });
-  expect_failure_5([] { blanks(32768); });
+  EXPECT_FAILURE(5, blanks(-1));
+  EXPECT_FAILURE(5, blanks(32768));
 }
 
 TEST(Text, FitThree) {

@@ -107,12 +107,7 @@ TEST(TextToNumber, Failures) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE("text \"" + row.text + "\"");
-    try {
-      text_to_number(row.text);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), row.code);
-    }
+    EXPECT_FAILURE(static_cast<int>(row.code), text_to_number(row.text));
   }
 }
 
@@ -149,12 +144,7 @@ TEST(RealToInteger, NearestWithHalvesToEven) {
 TEST(RealToInteger, OutsideTheRangeIsOverflow) {
   for (double value : {32767.5, 32768.0, -32768.6, -32769.0, 40000.0, 1e30}) {
     SCOPED_TRACE(value);
-    try {
-      real_to_integer(value);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.number(), 6);
-    }
+    EXPECT_FAILURE(6, real_to_integer(value));
   }
 }
 
@@ -169,12 +159,7 @@ TEST(ToReal, RoundsToSinglePrecision) {
 TEST(ToReal, BeyondTheRealRangeIsOverflow) {
   for (double value : {1e39, -1e39, 3.5e38}) {
     SCOPED_TRACE(value);
-    try {
-      to_real(value);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.number(), 6);
-    }
+    EXPECT_FAILURE(6, to_real(value));
   }
 }
 
