@@ -64,7 +64,12 @@ void write_door_list(Channels& channels, std::string_view dos_path, const DoorLi
 }
 
 std::unique_ptr<FileLock> lock_door_list(FileSystem& file_system, std::string_view dos_path) {
-  return file_system.lock_beside(dos_path, kDoorListLockName, kDoorListLockTimeout);
+  try {
+    return file_system.lock_beside(dos_path, kDoorListLockName, kDoorListLockTimeout);
+  } catch (Failure& failure) {
+    failure.in_file(dos_path);  // a path that cannot be resolved names no lock file
+    throw;
+  }
 }
 
 }  // namespace vestrel

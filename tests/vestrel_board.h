@@ -43,7 +43,7 @@ inline std::string door_list_bytes(const std::vector<DoorLines>& doors) {
 class BoardFileSystem : public FileSystem {
  public:
   BoardFileSystem(FileSystem& real, std::string root) : real_(real), root_(std::move(root)) {}
-  std::chrono::milliseconds lock_timeout{2000};
+  std::chrono::milliseconds lock_timeout{500};
 
   std::string resolve(std::string_view dos_path) override { return real_.resolve(rooted(dos_path)); }
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
