@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
+#include "common/number_text.h"
 #include "common/text.h"
 #include "editor/typed_number.h"
 
@@ -35,12 +37,6 @@ void start_new_door(DoorRecord& door) {
   door.time = "00:00";
 }
 
-void show_field(Console& console, std::string_view label) {
-  console.set_colour(kRed, kBlack);
-  console.write(label);
-  console.set_colour(kGreen, kBlack);
-}
-
 // Shows the door and gives the answer to the selection prompt.
 Text show_door(Console& console, const DoorRecord& door, int slot, bool adding) {
   console.clear_screen();
@@ -48,18 +44,20 @@ Text show_door(Console& console, const DoorRecord& door, int slot, bool adding) 
   console.write(static_cast<Integer>(slot));
   console.line_end();
   console.line_end();
-  show_field(console, "1. Door Name ");
-  console.write_line(door.name);
-  show_field(console, "2. Last User ");
-  console.write_line(door.last_user);
-  show_field(console, "3. Times Played ");
-  console.write_line(door.times_used);
-  show_field(console, "4. Graphics ");
-  console.write_line(door.graphics);
-  show_field(console, "5. Date  ");
-  console.write_line(door.date);
-  show_field(console, "6. Time  ");
-  console.write_line(door.time);
+  const std::pair<std::string_view, Text> field_lines[kFieldLines] = {
+      {"1. Door Name ", door.name},
+      {"2. Last User ", door.last_user},
+      {"3. Times Played ", printed_number(door.times_used)},
+      {"4. Graphics ", door.graphics},
+      {"5. Date  ", door.date},
+      {"6. Time  ", door.time},
+  };
+  for (const auto& [label, value] : field_lines) {
+    console.set_colour(kRed, kBlack);
+    console.write(label);
+    console.set_colour(kGreen, kBlack);
+    console.write_line(value);
+  }
   console.line_end();
   console.set_colour(kLightGrey, kBlack);
   console.write_line("(#) Enter Line Number to edit");

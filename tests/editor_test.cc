@@ -24,7 +24,7 @@ struct EditorRun {
 
   FakeTerminal terminal;
   FakeClock clock{ClockReading{}};
-  FileSystem& files = posix_file_system();
+  testing::FaultyFileSystem files{posix_file_system()};
   Channels channels{files};
   Console console{terminal};
   Runtime runtime{files, channels, console, clock};
@@ -134,6 +134,60 @@ TEST(Editor, NinetyNineDoorsTakeOneMore) {
   // A slot never used keeps its three NUL bytes of GraphicsAbility.
   EXPECT_BYTES_EQ(doors(99) + "NEW DOOR\r\nNoBody\r\n 0 \r\n" + std::string(3, '\0') + "\r\n00-00\r\n00:00\r\n",
                   testing::read_file(dir / "vestrel.dat"));
+}
+
+TEST(Editor, FailedSaveLeavesTheOldListWhole) {
+  TempDir dir;
+  std::string before = doors(3);
+  testing::write_file(dir / "vestrel.dat", before);
+  EditorRun run({"1", "1", "Checkers", "x", "x"});
+  run.files.disk_space = 50;
+  std::string path = dir / "vestrel.dat";
+  EXPECT_EQ(run.run(path), kFailureStatus);
+  EXPECT_EQ(run.err.str(), "vledit: Disk full (error 61), file " + path + "\n");
+  EXPECT_TRUE(run.terminal.screen.ends_with("(X) to exit x\n")) << testing::visible(run.terminal.screen);
+  EXPECT_BYTES_EQ(before, testing::read_file(path));
+  EXPECT_EQ(testing::list_dir(dir.path()), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
+}
+
+// Answers prompts, and at each one notes whether another program could take
+// the door list's lock just then.
+class LockProbingTerminal : public FakeTerminal {
+ public:
+  LockProbingTerminal(std::vector<std::string> typed, std::string list_path)
+      : FakeTerminal(std::move(typed)), list_path_(std::move(list_path)) {}
+
+  std::optional<Text> read_line() override {
+    try {
+      lock_beside_list();
+      lock_free.push_back(true);
+    } catch (const Failure&) {
+      lock_free.push_back(false);
+    }
+    return FakeTerminal::read_line();
+  }
+
+  std::vector<bool> lock_free;
+
+ private:
+  void lock_beside_list() {
+    posix_file_system().lock_beside(list_path_, kDoorListLockName, std::chrono::milliseconds(0));
+  }
+  std::string list_path_;
+};
+
+TEST(Editor, ListIsNotLockedWhileTheSysopTypes) {
+  TempDir dir;
+  std::string path = dir / "vestrel.dat";
+  testing::write_file(path, doors(1));
+  LockProbingTerminal terminal({"1", "x", "x"}, path);
+  FakeClock clock{ClockReading{}};
+  Channels channels{posix_file_system()};
+  Console console{terminal};
+  Runtime runtime{posix_file_system(), channels, console, clock};
+  std::ostringstream err;
+  EXPECT_EQ(run_interactive("vledit", runtime, err, [&] { run_editor(runtime, path); }), 0);
+  EXPECT_EQ(terminal.lock_free, (std::vector<bool>{true, true, true}));
 }
 
 // Failures at start-up: the report, status 1, and the file as it was.
