@@ -9,22 +9,11 @@ namespace vestrel {
 namespace {
 
 using testing::Board;
+using testing::closing;
+using testing::kBanner;
+using testing::kUsage;
 using testing::DoorLines;
 using testing::door_list_bytes;
-
-constexpr std::string_view kBanner = "Vestrel AT Work.....Version # 1.1 12/06/94\n";
-constexpr std::string_view kUsage =
-    "Vestrel params are  *xx  /NR #nn\n"
-    "  *xx = Door Number\n"
-    "  #nn = Node Number Default is node 01\n"
-    "  /NR = Door is not a RIP door and vestrel will convert door.sys\n"
-    "  /BD = Set bauds above 14400 to 19200\n"
-    "  In any order....        \n"
-    "  If no params are given VL will run in the Init mode.\n";
-
-std::string closing(std::string_view door) {
-  return "\nDoor Number " + std::string(door) + " Updated\nV e s t r e l    Complete !!\n";
-}
 
 // The eleven doors of the golden menus, and a DOOR.SYS of the published layout.
 std::string eleven_doors() { return testing::fixture("menus/eleven.dat"); }

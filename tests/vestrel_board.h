@@ -19,6 +19,22 @@
 
 namespace vestrel::testing {
 
+// What vestrel shows, with line ends as "\n": the usage text of an empty
+// tail, the banner, and the closing messages of a run for door.
+inline constexpr std::string_view kUsage =
+    "Vestrel params are  *xx  /NR #nn\n"
+    "  *xx = Door Number\n"
+    "  #nn = Node Number Default is node 01\n"
+    "  /NR = Door is not a RIP door and vestrel will convert door.sys\n"
+    "  /BD = Set bauds above 14400 to 19200\n"
+    "  In any order....        \n"
+    "  If no params are given VL will run in the Init mode.\n";
+inline constexpr std::string_view kBanner = "Vestrel AT Work.....Version # 1.1 12/06/94\n";
+
+inline std::string closing(std::string_view door) {
+  return "\nDoor Number " + std::string(door) + " Updated\nV e s t r e l    Complete !!\n";
+}
+
 // One door as its six lines stand in vestrel.dat.
 struct DoorLines {
   std::string name;

@@ -4,30 +4,21 @@
 
 #include "common/door_list.h"
 #include "tests/test_util.h"
+#include "tests/vestrel_board.h"
 
 namespace vestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::closing;
+using testing::kBanner;
+using testing::kUsage;
 using testing::RunResult;
 
-constexpr std::string_view kUsage =
-    "Vestrel params are  *xx  /NR #nn\n"
-    "  *xx = Door Number\n"
-    "  #nn = Node Number Default is node 01\n"
-    "  /NR = Door is not a RIP door and vestrel will convert door.sys\n"
-    "  /BD = Set bauds above 14400 to 19200\n"
-    "  In any order....        \n"
-    "  If no params are given VL will run in the Init mode.\n";
-constexpr std::string_view kBanner = "Vestrel AT Work.....Version # 1.1 12/06/94\n";
 constexpr int kSampleDoors = 13;
 constexpr int kSampleDropLines = 52;
 
 std::string dots(int count) { return std::string(static_cast<std::size_t>(count), '.'); }
-
-std::string closing(std::string_view door) {
-  return "\nDoor Number " + std::string(door) + " Updated\nV e s t r e l    Complete !!\n";
-}
 
 struct SampleBoard : ::testing::Test {
   SampleBoard() { fs::copy(std::string(VESTREL_EXAMPLES) + "/board", board.path(), fs::copy_options::recursive); }
