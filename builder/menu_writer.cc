@@ -43,26 +43,6 @@ Text usage_columns(const DoorRecord& door, std::string_view gap_before_time) {
          "  " + stamp_column(door.date) + Text(gap_before_time) + stamp_column(door.time);
 }
 
-}  // namespace
-
-Text rip_door_line(int number, int row, const DoorRecord& door) {
-  Text hotkey = door.off_line() ? Text(kOffLineHotkey) : std::to_string(number);
-  return Text(T::rip_row_button(row)) + fitted(door.name, kRipNameWidth) + usage_columns(door, "   ") + "<>S" +
-         hotkey + "^M";
-}
-
-Text text_door_line(int number, int row, const DoorRecord& door) {
-  Text digits = std::to_string(number);
-  // The colour code goes between the aligning blanks and the digits.
-  Text aligning = blanks(static_cast<long>(kNumberWidth - std::min(kNumberWidth, digits.size())));
-  std::string_view colour = row % 2 == 1 ? "@0F@" : "@0A@";
-  Text name = fitted(door.name, kRipNameWidth).substr(0, kTextNameWidth);
-  return Text(T::TextBoxEdge) + aligning + Text(colour) + digits + " " + name + usage_columns(door, "  ") +
-         Text(T::TextBoxEdge);
-}
-
-namespace {
-
 // The two open menu files.
 class Menus {
  public:
@@ -119,6 +99,22 @@ class Menus {
 };
 
 }  // namespace
+
+Text rip_door_line(int number, int row, const DoorRecord& door) {
+  Text hotkey = door.off_line() ? Text(kOffLineHotkey) : std::to_string(number);
+  return Text(T::rip_row_button(row)) + fitted(door.name, kRipNameWidth) + usage_columns(door, "   ") + "<>S" +
+         hotkey + "^M";
+}
+
+Text text_door_line(int number, int row, const DoorRecord& door) {
+  Text digits = std::to_string(number);
+  // The colour code goes between the aligning blanks and the digits.
+  Text aligning = blanks(static_cast<long>(kNumberWidth - std::min(kNumberWidth, digits.size())));
+  std::string_view colour = row % 2 == 1 ? "@0F@" : "@0A@";
+  Text name = fitted(door.name, kRipNameWidth).substr(0, kTextNameWidth);
+  return Text(T::TextBoxEdge) + aligning + Text(colour) + digits + " " + name + usage_columns(door, "  ") +
+         Text(T::TextBoxEdge);
+}
 
 void write_menus(Channels& channels, Console& console, const NodeConfig& config, const DoorList& list) {
   Menus menus(channels, config);

@@ -52,6 +52,13 @@ void build_menus(Runtime& runtime, std::string_view tail) {
   runtime.channels.close_all();
 }
 
+// Every failure ends the same way: the BBS's batch file only ever sees status 0.
+void trap(Runtime& runtime, const Failure& failure, std::ostream& err) {
+  runtime.channels.abandon_all();
+  runtime.console.write_line(" error");
+  err << "vestrel: " << failure.describe() << '\n';
+}
+
 }  // namespace
 
 void run_vestrel(Runtime& runtime, std::string_view tail, std::ostream& err) {
@@ -59,15 +66,11 @@ void run_vestrel(Runtime& runtime, std::string_view tail, std::ostream& err) {
     for (std::string_view line : kUsage) runtime.console.write_line(line);
   }
   try {
-    try {
-      build_menus(runtime, tail);
-    } catch (const std::bad_alloc&) {
-      throw Failure(FailureCode::kOutOfStringSpace);
-    }
+    build_menus(runtime, tail);
   } catch (const Failure& failure) {
-    runtime.channels.abandon_all();
-    runtime.console.write_line(" error");
-    err << "vestrel: " << failure.describe() << '\n';
+    trap(runtime, failure, err);
+  } catch (const std::bad_alloc&) {
+    trap(runtime, Failure(FailureCode::kOutOfStringSpace), err);
   }
 }
 
