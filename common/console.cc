@@ -45,7 +45,8 @@ void Console::set_colour(int foreground, int background) { terminal_.set_colour(
 
 std::optional<Text> take_answer(std::string_view line) {
   TextSource source(line);
-  while (source.peek() == ' ') source.advance();
+  // Tabs too, so that a quoted answer after a tab is still quoted.
+  while (source.peek() == ' ' || source.peek() == '\t') source.advance();
   if (source.peek() < 0) return Text();
   FieldEnd how;
   Text answer = read_text_field(source, &how);
