@@ -16,23 +16,29 @@ DoorRecord read_door_record(Channels& channels, Real channel) {
   return record;
 }
 
-DoorList read_door_list(Channels& channels, std::string_view dos_path) {
+DoorList read_door_list(Channels& channels, std::string_view dos_path,
+                        const std::function<void(int)>& before_door) {
   DoorList list;
   Real channel = channels.lowest_free();
   channels.open(dos_path, OpenMode::kReading, channel);
-  while (!channels.at_end(channel)) {
-    int number = list.count + 1;
-    if (number > kDoorCapacity) {
-      channels.close(channel);
-      throw Failure(FailureCode::kSubscriptOutOfRange, std::string(dos_path)).at_door(number);
+  try {
+    while (!channels.at_end(channel)) {
+      int number = list.count + 1;
+      if (number > kDoorCapacity) {
+        throw Failure(FailureCode::kSubscriptOutOfRange, std::string(dos_path)).at_door(number);
+      }
+      if (before_door) before_door(number);
+      try {
+        list.door(number) = read_door_record(channels, channel);
+      } catch (Failure& failure) {
+        failure.at_door(number);
+        throw;
+      }
+      list.count = number;
     }
-    try {
-      list.door(number) = read_door_record(channels, channel);
-    } catch (Failure& failure) {
-      failure.at_door(number);
-      throw;
-    }
-    list.count = number;
+  } catch (...) {
+    channels.close(channel);
+    throw;
   }
   channels.close(channel);
   return list;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -46,8 +47,10 @@ struct DoorList {
 DoorRecord read_door_record(Channels& channels, Real channel);
 
 // The whole list. A list of more than 100 doors is failure 9, the file
-// left as it is.
-DoorList read_door_list(Channels& channels, std::string_view dos_path);
+// left as it is. before_door, when given, is told each door's number
+// before the door is read (the editor shows a dot for it).
+DoorList read_door_list(Channels& channels, std::string_view dos_path,
+                        const std::function<void(int)>& before_door = {});
 
 // One value line as it must stand in the file to read back as the same
 // text: as it is, or between double quotes when a comma, a line end or a

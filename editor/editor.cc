@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "editor/door_listing.h"
 #include "editor/edit_screen.h"
+#include "editor/recorded_usage.h"
 
 namespace vestrel {
 
@@ -28,24 +29,8 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path) {
     Real channel = channels.lowest_free();
     channels.open(door_list_path, OpenMode::kAppending, channel);
     channels.close(channel);
-    channels.open(door_list_path, OpenMode::kReading, channel);
     console.write("Reading Vestrel.dat ");
-    while (!channels.at_end(channel)) {
-      int number = list.count + 1;
-      if (number > kDoorCapacity) {
-        channels.close(channel);
-        throw Failure(FailureCode::kSubscriptOutOfRange, std::string(door_list_path)).at_door(number);
-      }
-      console.write(".");
-      try {
-        list.door(number) = read_door_record(channels, channel);
-      } catch (Failure& failure) {
-        failure.at_door(number);
-        throw;
-      }
-      list.count = number;
-    }
-    channels.close(channel);
+    list = read_door_list(channels, door_list_path, [&](int) { console.write("."); });
   }
   console.line_end();
   console.write(static_cast<Integer>(list.count));
@@ -53,9 +38,16 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path) {
   return list;
 }
 
-void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& list) {
+void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& edited,
+                const DoorList& loaded) {
   {
     std::unique_ptr<FileLock> lock = lock_door_list(runtime.files, door_list_path);
+    DoorList list = edited;
+    try {
+      list = with_recorded_usage(edited, loaded, read_door_list(runtime.channels, door_list_path));
+    } catch (const Failure&) {
+      // The list on disk no longer reads: the sysop's list replaces it as it is.
+    }
     write_door_list(runtime.channels, door_list_path, list);
   }
   Console& console = runtime.console;
@@ -66,7 +58,8 @@ void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorLis
 }
 
 void run_editor(Runtime& runtime, std::string_view door_list_path) {
-  DoorList list = load_doors(runtime, door_list_path);
+  const DoorList loaded = load_doors(runtime, door_list_path);
+  DoorList list = loaded;
   for (;;) {
     Text answer = show_listing(runtime.console, list);
     Selection selection = interpret_selection(answer, list.count);
@@ -83,7 +76,7 @@ void run_editor(Runtime& runtime, std::string_view door_list_path) {
         edit_door(runtime.console, list, selection.door);
         break;
       case Selection::Kind::kExit:
-        save_doors(runtime, door_list_path, list);
+        save_doors(runtime, door_list_path, list, loaded);
         return;
       case Selection::Kind::kNothing:
         break;

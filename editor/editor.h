@@ -12,8 +12,11 @@ namespace vestrel {
 // start-up texts and a dot for each door. More than 100 doors is failure 9.
 DoorList load_doors(Runtime& runtime, std::string_view door_list_path);
 
-// Replaces the file with the list and shows the two closing lines.
-void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& list);
+// Replaces the file with the edited list and shows the two closing lines.
+// Doors whose usage the sysop left alone keep what other nodes recorded
+// since the list was loaded.
+void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& edited,
+                const DoorList& loaded);
 
 // The whole editor on the door list at the path.
 void run_editor(Runtime& runtime, std::string_view door_list_path = kDoorListName);
