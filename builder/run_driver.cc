@@ -41,8 +41,12 @@ void build_menus(Runtime& runtime, std::string_view tail) {
     door = door_number(tail);
   }
 
-  DoorList list = record_usage(runtime, config.work_directory, door, caller_name);
+  // Held through the menus too: menus that nodes share never go back to an older list.
+  Text list_path = door_list_path(config.work_directory);
+  auto lock = lock_door_list(runtime.files, list_path);
+  DoorList list = record_usage(runtime, list_path, door, caller_name);
   write_menus(runtime.channels, console, config, list);
+  lock.reset();
 
   console.line_end();
   console.write("Door Number ");

@@ -32,19 +32,17 @@ void stamp(DoorRecord& door, std::string_view caller_name, const ClockReading& r
   door.time = left_part(time_text(reading), kStampLength);
 }
 
-DoorList record_usage(Runtime& runtime, std::string_view work_directory, Real door_number,
-                      std::string_view caller_name) {
-  Text path = join(work_directory, "\\" + Text(kDoorListName));
-  auto lock = lock_door_list(runtime.files, path);
+Text door_list_path(std::string_view work_directory) { return join(work_directory, "\\" + Text(kDoorListName)); }
 
-  DoorList list = read_door_list(runtime.channels, path);
+DoorList record_usage(Runtime& runtime, std::string_view list_path, Real door_number, std::string_view caller_name) {
+  DoorList list = read_door_list(runtime.channels, list_path);
   runtime.console.write(".");
   for (int i = 1; i <= list.count; ++i) {
     DoorRecord& door = list.door(i);
     if (static_cast<Real>(i) == door_number && !door.off_line()) stamp(door, caller_name, runtime.clock.now());
   }
 
-  write_door_list(runtime.channels, path, list);
+  write_door_list(runtime.channels, list_path, list);
   runtime.console.write(".");
   return list;
 }

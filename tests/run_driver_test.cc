@@ -2,6 +2,10 @@
 // reaches the disk, and what every failure leaves behind.
 #include "builder/run_driver.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "builder/menu_writer.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
 
@@ -211,6 +215,38 @@ TEST_F(Vestrel, ListLockedByAnotherNodeErrs) {
   EXPECT_EQ(run.err, "vestrel: Permission denied (error 70), file " + board.dir / "work/vestrel.lck" + "\n");
   EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
   expect_menus_not_rebuilt();
+  // Once the other node is done, the next run goes through.
+  EXPECT_EQ(board.run("*03").err, "");
+  EXPECT_NE(board.read("work/vestrel.dat").find("\r\nAnn Caller\r\n"), std::string::npos);
+}
+
+TEST_F(Vestrel, NodesAtOnceLoseNoStamp) {
+  // Eight nodes share the work directory and the menus, ten runs each on door 4.
+  constexpr int kNodes = 8;
+  constexpr int kRunsEach = 10;
+  board.lock_timeout = std::chrono::milliseconds(30'000);
+  std::vector<pid_t> nodes;
+  for (int n = 0; n < kNodes; ++n) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (int run = 0; run < kRunsEach; ++run) {
+        if (!board.run("*04").err.empty()) _exit(1);
+      }
+      _exit(0);
+    }
+    nodes.push_back(pid);
+  }
+  for (pid_t pid : nodes) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Channels channels(posix_file_system());
+  DoorList before = read_door_list(channels, testing::fixture_path("menus/eleven.dat"));
+  DoorList after = read_door_list(channels, board.dir / "work/vestrel.dat");
+  EXPECT_EQ(after.door(4).times_used, before.door(4).times_used + kNodes * kRunsEach);
+  EXPECT_NE(board.read("menus/vl.bbs").find(text_door_line(4, 4, after.door(4))), std::string::npos);
+  EXPECT_EQ(testing::list_dir(board.dir / "work"), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The door list pass: which record is stamped, with what, and what reaches the disk.
 #include "builder/usage_recording.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "common/failure.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
@@ -34,7 +31,7 @@ struct Pass {
     Channels channels(files);
     Console console(terminal);
     Runtime runtime{files, channels, console, clock};
-    DoorList list = record_usage(runtime, dir.path().string(), door, caller);
+    DoorList list = record_usage(runtime, door_list_path(dir.path().string()), door, caller);
     EXPECT_EQ(channels.lowest_free(), 1) << "the list is closed";
     return list;
   }
@@ -175,61 +172,6 @@ TEST(UsageRecording, HundredDoorsFillTheList) {
   DoorList list = pass.run(100, "Ann");
   EXPECT_EQ(list.count, 100);
   EXPECT_EQ(list.door(100).last_user, "Ann");
-}
-
-TEST(UsageRecording, BusyLockIsAFailureAndTheListStays) {
-  std::string list = door_list_bytes(five_doors());
-  Pass pass(list);
-  testing::BoardFileSystem files(posix_file_system(), pass.dir.path().string());
-  files.lock_timeout = std::chrono::milliseconds(200);
-  {
-    testing::OtherNodeHoldingLock other(pass.dir / "vestrel.dat");
-    try {
-      pass.run(1, "Ann", files);
-      ADD_FAILURE() << "the lock was had";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), FailureCode::kPermissionDenied);
-      EXPECT_EQ(failure.file(), pass.dir / "vestrel.lck");
-    }
-  }
-  EXPECT_BYTES_EQ(list, pass.list());
-  // Once the other process is done, the pass goes through.
-  EXPECT_EQ(pass.run(1, "Ann", files).door(1).last_user, "Ann");
-}
-
-TEST(UsageRecording, NodesAtOnceLoseNoStamp) {
-  Pass pass(door_list_bytes(five_doors()));
-  constexpr int kNodes = 8;
-  constexpr int kRunsEach = 10;
-  std::vector<pid_t> nodes;
-  for (int n = 0; n < kNodes; ++n) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      for (int run = 0; run < kRunsEach; ++run) {
-        testing::BoardFileSystem files(posix_file_system(), pass.dir.path().string());
-        files.lock_timeout = std::chrono::milliseconds(20000);
-        Channels channels(files);
-        testing::FakeTerminal terminal;
-        Console console(terminal);
-        Runtime runtime{files, channels, console, pass.clock};
-        try {
-          record_usage(runtime, pass.dir.path().string(), 4, "Node " + std::to_string(n));
-        } catch (const Failure&) {
-          _exit(1);
-        }
-      }
-      _exit(0);
-    }
-    nodes.push_back(pid);
-  }
-  for (pid_t pid : nodes) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  Channels channels(posix_file_system());
-  DoorList list = read_door_list(channels, pass.dir / "vestrel.dat");
-  EXPECT_EQ(list.door(4).times_used, 40 + kNodes * kRunsEach);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ inline std::string door_list_bytes(const std::vector<DoorLines>& doors) {
 class BoardFileSystem : public FileSystem {
  public:
   BoardFileSystem(FileSystem& real, std::string root) : real_(real), root_(std::move(root)) {}
-  std::chrono::milliseconds lock_timeout{500};
+  std::chrono::milliseconds lock_timeout{10'000};
 
   std::string resolve(std::string_view dos_path) override { return real_.resolve(rooted(dos_path)); }
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
@@ -156,6 +156,7 @@ class Board {
 
   VestrelRun run(std::string_view tail, FileSystem* underneath = nullptr) {
     BoardFileSystem files(underneath ? *underneath : posix_file_system(), dir.path().string());
+    files.lock_timeout = lock_timeout;
     FakeTerminal terminal;
     Channels channels(files);
     Console console(terminal);
@@ -168,6 +169,7 @@ class Board {
 
   TempDir dir;
   FakeClock clock{ClockReading{1995, 3, 3, 10, 41, 7, 0}};
+  std::chrono::milliseconds lock_timeout{500};
 };
 
 }  // namespace vestrel::testing
