@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -428,7 +429,7 @@ class PosixTerminal : public Terminal {
       wait_for_input(in_, wait_ms);  // input that waits stays for the next prompt
       return;
     }
-    RawMode raw(in_);
+    keep_raw_mode();
     if (wait_for_input(in_, wait_ms)) {
       char key[64];  // the key, and the rest of its escape sequence, so that none of it reaches the next prompt
       while (::read(in_, key, sizeof key) < 0 && errno == EINTR) {
@@ -466,7 +467,7 @@ class PosixTerminal : public Terminal {
     std::optional<Text> line;
     std::size_t end_cell = 0;
     {
-      RawMode raw(in_);
+      keep_raw_mode();
       LineEditor editor(in_, display, static_cast<int>(start), width);
       line = editor.run();
       end_cell = editor.end_cell();
@@ -479,12 +480,20 @@ class PosixTerminal : public Terminal {
     return line;
   }
 
+  // From the first prompt or pause to the end of the program: keys typed
+  // between two prompts wait unechoed for the next one, and a Ctrl-C among
+  // them ends the program there as a break, not as a signal.
+  void keep_raw_mode() {
+    if (!raw_) raw_ = std::make_unique<RawMode>(in_);
+  }
+
   std::string colour_sequence() const {
     if (!coloured_) return "\x1b[0m";
     int foreground = foreground_ < 8 ? 30 + kAnsiColour[foreground_] : 90 + kAnsiColour[foreground_ - 8];
     return "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(40 + kAnsiColour[background_]) + "m";
   }
 
+  std::unique_ptr<RawMode> raw_;
   int in_;
   int out_;
   bool in_tty_;

@@ -446,13 +446,19 @@ TEST_F(PtyTerminal, PauseWaitsTheSecondsWithoutAKey) {
   EXPECT_GE(elapsed_ms(start), 950);
 }
 
-TEST_F(PtyTerminal, TheTerminalModeIsPutBack) {
+TEST_F(PtyTerminal, RawModeLastsFromTheFirstPromptToTheEnd) {
   ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &cooked_), 0);
   type("x\r");
   EXPECT_EQ(terminal_->read_line(), "x");
-  terminal_->pause(0);
+  termios between{};
+  ASSERT_EQ(::tcgetattr(slave_, &between), 0);
+  EXPECT_EQ(between.c_lflag & (ECHO | ICANON | ISIG), 0u) << "keys typed between prompts must not echo";
+  // A Ctrl-C typed while the program works is the next prompt's break.
+  type("\x03");
+  EXPECT_EQ(terminal_->read_line(), std::nullopt);
   type("y");
   terminal_->pause(1);
+  terminal_.reset();
   termios after{};
   ASSERT_EQ(::tcgetattr(slave_, &after), 0);
   EXPECT_EQ(after.c_lflag, cooked_.c_lflag);
