@@ -20,9 +20,15 @@ void skip_blanks(ByteSource& s) {
   while (s.peek() == kBlank || s.peek() == kNul) s.advance();
 }
 
-// After a value: a CR is consumed with an LF right after it.
+void skip_nul(ByteSource& s) {
+  while (s.peek() == kNul) s.advance();
+}
+
+// After a value: a CR is consumed with an LF right after it, NUL bytes
+// between them being nothing.
 void consume_line_end(ByteSource& s) {
   s.advance();
+  skip_nul(s);
   if (s.peek() == kLf) s.advance();
 }
 
@@ -113,6 +119,7 @@ Integer read_number_field(ByteSource& s) {
 Text read_three_char_field(ByteSource& s) { return fit_three(read_text_field(s)); }
 
 Text read_whole_line(ByteSource& s) {
+  skip_nul(s);
   if (s.peek() < 0) throw Failure(FailureCode::kInputPastEnd);
   Text value;
   bool after_lf = false;

@@ -306,6 +306,14 @@ TEST_F(ChannelsTest, AnEmptyFileIsAtItsEnd) {
   EXPECT_TRUE(channels.at_end(1));
 }
 
+TEST_F(ChannelsTest, NulBytesAtTheEndAreNoData) {
+  write_file(path("in"), "one\r\n\0\0"s);
+  channels.open(path("in"), OpenMode::kReading, 1);
+  EXPECT_EQ(channels.read_whole_line(1), "one");
+  EXPECT_TRUE(channels.at_end(1));
+  EXPECT_FAILURE(62, channels.read_whole_line(1));
+}
+
 TEST_F(ChannelsTest, CtrlZEndsTheData) {
   write_file(path("in"), "one\r\ntwo\r\n\x1a" "three\r\n");
   channels.open(path("in"), OpenMode::kReading, 1);

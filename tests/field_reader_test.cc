@@ -66,6 +66,7 @@ TEST(FieldRule, TextForm) {
           {"blanks and tabs at the start", " \t x\r\n", "x", ""},
           {"only blanks on the line", "   \r\nNext", "", "Next"},
           {"a comma first", ",x\r\n", "", "x\r\n"},
+          {"a NUL between CR and LF", "a\r\0\n\"x\"\r\n"s, "a", "\"x\"\r\n"},
           {"a quote inside a plain value", "a\"b\"c\r\n", "a\"b\"c", ""},
           {"CR without LF", "a\rb", "a", "b"},
           {"CR CR LF", "a\r\r\n", "a", "\r\n"},
@@ -239,12 +240,15 @@ TEST(WholeLineRule, Rows) {
           {"LF at the data end", "abc\n", "abc\n", ""},
           {"starts with LF", "\nabc\r\n", "\nabc", ""},
           {"LF CR LF", "\n\r\nX", "\n\r\nX", ""},
+          {"a NUL between CR and LF", "a\r\0\nb\r\n"s, "a", "b\r\n"},
+          {"NUL bytes before the line", "\0\0a\r\n"s, "a", ""},
       },
       whole_line);
 }
 
 TEST(WholeLineRule, AtTheDataEndIsFailure62) {
   expect_past_end("", whole_line);
+  expect_past_end("\0\0"s, whole_line);
   TextSource source("a\r\n");
   EXPECT_EQ(read_whole_line(source), "a");
   EXPECT_FAILURE(62, read_whole_line(source));
