@@ -45,8 +45,9 @@ void Console::set_colour(int foreground, int background) { terminal_.set_colour(
 
 std::optional<Text> take_answer(std::string_view line) {
   TextSource source(line);
-  // Tabs too, so that a quoted answer after a tab is still quoted.
-  while (source.peek() == ' ' || source.peek() == '\t') source.advance();
+  // Tabs and NUL bytes too, so that a quoted answer after them is still
+  // quoted and a line of nothing else is the empty answer.
+  while (source.peek() == ' ' || source.peek() == '\t' || source.peek() == '\0') source.advance();
   if (source.peek() < 0) return Text();
   FieldEnd how;
   Text answer = read_text_field(source, &how);

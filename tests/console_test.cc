@@ -172,6 +172,9 @@ TEST(TakeAnswer, TypedLines) {
       {"\"no closing quote, still", "no closing quote, still"},
       {"say \"hi\"", "say \"hi\""},  // a quote inside a plain answer is a byte like any other
       {"N\0A"sv, "NA"},              // NUL bytes dropped
+      {"\0"sv, ""},
+      {" \0\t\0"sv, ""},
+      {"\0\"a, b\""sv, "a, b"},
       {"yes, please", std::nullopt},
       {"yes,", std::nullopt},
       {",", std::nullopt},
