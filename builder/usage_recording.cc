@@ -21,6 +21,11 @@ Text last_user_from(std::string_view caller_name) {
   for (char c : caller_name) {
     if (!dropped_from_names(static_cast<unsigned char>(c))) name += c;
   }
+  // Only the sysop takes a door off line: a caller named after the marker
+  // keeps the words without its asterisks.
+  for (std::size_t at = name.find(kOffLineMarker); at != Text::npos; at = name.find(kOffLineMarker)) {
+    name.replace(at, kOffLineMarker.size(), "OFF LINE");
+  }
   return left_part(name, kLastUserLength);
 }
 

@@ -14,7 +14,8 @@ inline constexpr std::size_t kLastUserLength = 29;
 
 // The caller's name as it may stand in the list and the menus: control
 // bytes and the characters that carry RIPscrip commands, @-codes or field
-// separators dropped, then cut to 29 characters.
+// separators dropped, the off-line marker disarmed, then cut to 29
+// characters.
 Text last_user_from(std::string_view caller_name);
 
 // One more use of the door by the caller, at the one instant of the reading.

@@ -116,6 +116,8 @@ TEST(UsageRecording, CallerNamesCannotCarryCommandsCodesOrSeparators) {
       {std::string(40, 'A'), std::string(29, 'A')},           // cut to 29
       {"@@@@@@@@@@" + std::string(30, 'B'), std::string(29, 'B')},  // cut after dropping
       {"", ""},
+      {"** OFF LINE **", "OFF LINE"},                         // no caller takes a door off line
+      {"Al** OFF LINE **** OFF LINE **", "AlOFF LINEOFF LINE"},
   };
   for (const auto& [caller, stored] : cases) {
     SCOPED_TRACE(testing::visible(caller));
