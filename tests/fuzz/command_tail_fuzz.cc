@@ -1,0 +1,91 @@
+// The command tail of any command line: the text up to the first CR, its
+// leading blanks gone and a to z upper-cased, every other byte as it was;
+// the arguments of a program joined by single blanks give the same tail.
+// The door and node numbers found in it, and the node file name.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "builder/command_args.h"
+#include "builder/node_config.h"
+#include "common/command_tail.h"
+#include "common/number_text.h"
+#include "common/text_to_number.h"
+#include "tests/fuzz/fuzz_support.h"
+
+using namespace vestrel;
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The number that follows a marker: its two characters, or three digits.
+double number_after(std::string_view tail, std::size_t at) {
+  std::string_view number = tail.substr(std::min(at, tail.size()), 2);
+  if (number.size() == 2 && is_digit(number[0]) && is_digit(number[1]) && at + 2 < tail.size() &&
+      is_digit(tail[at + 2])) {
+    number = tail.substr(at, 3);
+  }
+  return text_to_number(number);
+}
+
+void check_numbers(std::string_view tail) {
+  Real node;
+  Real door;
+  try {
+    node = node_number(tail);
+    door = door_number(tail);
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "\nfailure on a tail: %s\n", failure.describe().c_str());
+    fuzz::check_failed("two or three characters always give a number", __FILE__, __LINE__);
+  }
+  std::size_t hash = tail.find('#');
+  FUZZ_CHECK(node == (hash == std::string_view::npos ? 1.0F : to_real(number_after(tail, hash + 1))));
+  std::size_t star = tail.find('*');
+  // Without a "*", the first two characters of the tail.
+  FUZZ_CHECK(door == (star == std::string_view::npos ? to_real(text_to_number(tail.substr(0, 2)))
+                                                     : to_real(number_after(tail, star + 1))));
+  FUZZ_CHECK(door >= -9 && door <= 999 && node >= -9 && node <= 999);
+
+  // "vlcfg." and the node's number text, "0" in front up to three characters.
+  Text name = node_config_name(node);
+  Text digits = trimmed_number_text(node);
+  FUZZ_CHECK(name.substr(0, 6) == "vlcfg.");
+  FUZZ_CHECK(name.size() == 6 + std::max<std::size_t>(digits.size(), 3));
+  FUZZ_CHECK(name.substr(name.size() - digits.size()) == digits);
+  FUZZ_CHECK(name.substr(6, name.size() - 6 - digits.size()).find_first_not_of('0') == Text::npos);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view line = fuzz::as_text(data, size);
+  Text tail = command_tail(line);
+
+  std::string_view before_cr = line.substr(0, line.find('\r'));
+  std::size_t blanks = std::min(before_cr.find_first_not_of(' '), before_cr.size());
+  FUZZ_CHECK(tail.size() == before_cr.size() - blanks);
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    char typed = before_cr[blanks + i];
+    char upper = typed >= 'a' && typed <= 'z' ? static_cast<char>(typed - 'a' + 'A') : typed;
+    FUZZ_CHECK(tail[i] == upper);
+  }
+
+  // The same bytes as arguments, split at NUL bytes as a C command line would be.
+  std::vector<std::string> arguments = {"vestrel"};
+  std::string joined;
+  for (std::size_t start = 0;;) {
+    std::size_t end = std::min(line.find('\0', start), line.size());
+    arguments.emplace_back(line.substr(start, end - start));
+    joined += (start == 0 ? "" : " ") + arguments.back();
+    if (end == line.size()) break;
+    start = end + 1;
+  }
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  FUZZ_CHECK(command_tail(static_cast<int>(argv.size()), argv.data()) == command_tail(joined));
+
+  check_numbers(tail);
+  return 0;
+}
