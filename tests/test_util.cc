@@ -21,12 +21,21 @@ namespace vestrel::testing {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(fs::temp_directory_path()) {}
+
+TempDir::TempDir(const fs::path& base) {
   std::random_device random;
   for (;;) {
-    path_ = fs::temp_directory_path() / ("vestrel-test-" + std::to_string(random()));
+    path_ = base / ("vestrel-test-" + std::to_string(random()));
     if (fs::create_directory(path_)) break;
   }
+}
+
+fs::path memory_temp_base() {
+  const fs::path shm = "/dev/shm";
+  std::error_code error;
+  if (fs::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0) return shm;
+  return fs::temp_directory_path();
 }
 
 TempDir::~TempDir() {
@@ -130,6 +139,12 @@ std::unique_ptr<WritableFile> FaultyFileSystem::open_append(std::string_view dos
 }
 
 RunResult run_program(std::string_view program, const RunOptions& options) {
+  Spawned spawned = spawn_program(program, options);
+  return finish_program(spawned, options.input);
+}
+
+Spawned spawn_program(std::string_view program, const RunOptions& options,
+                      const std::function<void()>& before_exec) {
   std::signal(SIGPIPE, SIG_IGN);  // a program may end before it has read all its input
   std::string binary = std::string(VESTREL_BIN) + "/" + std::string(program);
   int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -147,17 +162,23 @@ RunResult run_program(std::string_view program, const RunOptions& options) {
     std::vector<std::string> args = options.args;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    if (before_exec) before_exec();
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
+  return {pid, in_pipe[1], out_pipe[0], err_pipe[0]};
+}
+
+RunResult finish_program(Spawned& spawned, std::string_view input) {
   // Feed the input and collect both outputs without letting a pipe fill up.
   RunResult result;
   std::size_t fed = 0;
-  int in_fd = in_pipe[1];
-  if (options.input.empty()) {
+  int in_fd = spawned.input;
+  spawned.input = -1;
+  if (input.empty()) {
     close(in_fd);
     in_fd = -1;
   } else {
@@ -165,7 +186,7 @@ RunResult run_program(std::string_view program, const RunOptions& options) {
   }
   bool out_open = true, err_open = true;
   while (out_open || err_open) {
-    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
+    pollfd fds[3] = {{spawned.output, POLLIN, 0}, {spawned.errors, POLLIN, 0}, {in_fd, POLLOUT, 0}};
     poll(fds, in_fd >= 0 ? 3 : 2, -1);
     char buffer[4096];
     for (int i = 0; i < 2; ++i) {
@@ -175,19 +196,21 @@ RunResult run_program(std::string_view program, const RunOptions& options) {
       else (i == 0 ? out_open : err_open) = false;
     }
     if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t put = write(in_fd, options.input.data() + fed, options.input.size() - fed);
+      ssize_t put = write(in_fd, input.data() + fed, input.size() - fed);
       if (put > 0) fed += static_cast<std::size_t>(put);
-      if (put < 0 || fed == options.input.size()) {
+      if (put < 0 || fed == input.size()) {
         close(in_fd);
         in_fd = -1;
       }
     }
   }
   if (in_fd >= 0) close(in_fd);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  close(spawned.output);
+  close(spawned.errors);
+  spawned.output = spawned.errors = -1;
+  int status = spawned.status;
+  if (!spawned.reaped) waitpid(spawned.pid, &status, 0);
+  spawned.reaped = true;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <deque>
 #include <filesystem>
@@ -23,6 +24,8 @@ namespace vestrel::testing {
 class TempDir {
  public:
   TempDir();
+  // Under base instead of the system's temporary directory.
+  explicit TempDir(const std::filesystem::path& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -33,6 +36,11 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A directory in memory (/dev/shm) where there is one, else the system's
+// temporary directory: for tests that rewrite files thousands of times and
+// are about something other than the disk.
+std::filesystem::path memory_temp_base();
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
@@ -114,6 +122,24 @@ struct RunOptions {
 };
 
 RunResult run_program(std::string_view program, const RunOptions& options);
+
+// A program of build/bin started and left running, with its three pipes.
+struct Spawned {
+  pid_t pid = -1;
+  int input = -1;   // the program's standard input
+  int output = -1;  // its standard output
+  int errors = -1;  // its standard error
+  bool reaped = false;  // set by a caller that waited for it itself, with the status
+  int status = 0;
+};
+
+// Starts the program as run_program does; before_exec runs in the child
+// just before the program replaces it (limits, signals, tracing).
+Spawned spawn_program(std::string_view program, const RunOptions& options,
+                      const std::function<void()>& before_exec = {});
+
+// Feeds the input, collects both outputs and waits: the rest of run_program.
+RunResult finish_program(Spawned& spawned, std::string_view input);
 
 // The failure an operation raises, or none.
 std::optional<Failure> failure_of(const std::function<void()>& operation);
