@@ -12,7 +12,9 @@ ctest --test-dir build --output-on-failure -j2
 
 cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON -DVESTREL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j2
-ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+# A sanitizer's finding in a program that a test runs ends it with status 86,
+# which no test expects, so the finding cannot pass for an ordinary failure.
+ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:exitcode=86 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j2
 
