@@ -1,0 +1,618 @@
+// The programs killed at any moment, and run on a disk that fills up: every
+// file they replace is the old whole file or the new whole file, and no
+// temporary file outlives the next run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "builder/menu_writer.h"
+#include "builder/node_config.h"
+#include "common/channels.h"
+#include "common/console.h"
+#include "common/door_list.h"
+#include "tests/test_util.h"
+#include "tests/vestrel_board.h"
+
+namespace vestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DoorLines;
+using testing::RunOptions;
+using testing::RunResult;
+using testing::Spawned;
+
+constexpr std::string_view kCaller = "Kim Crash";
+
+std::vector<std::string> crlf_lines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find("\r\n");
+    if (end == std::string_view::npos) end = bytes.size();
+    lines.emplace_back(bytes.substr(0, end));
+    bytes.remove_prefix(std::min(bytes.size(), end + 2));
+  }
+  return lines;
+}
+
+std::string crlf_join(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// A temporary file of a replacement of one of names: ".NAME.PID.XXXXXX".
+bool temporary_of(const std::string& entry, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::string prefix = "." + name + ".";
+    if (!entry.starts_with(prefix)) continue;
+    std::string rest = entry.substr(prefix.size());
+    std::size_t dot = rest.find('.');
+    if (dot != std::string::npos && dot > 0 && rest.size() - dot == 7 &&
+        rest.substr(0, dot).find_first_not_of("0123456789") == std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What a directory holds beyond the expected names: temporary files of
+// them are counted, anything else is a fault.
+struct Leftovers {
+  int temporaries = 0;
+  std::string strangers;
+};
+
+Leftovers leftovers(const fs::path& dir, const std::vector<std::string>& expected) {
+  Leftovers found;
+  for (const std::string& entry : testing::list_dir(dir)) {
+    if (std::find(expected.begin(), expected.end(), entry) != expected.end()) continue;
+    if (temporary_of(entry, expected)) ++found.temporaries;
+    else found.strangers += " " + entry;
+  }
+  return found;
+}
+
+// Ignoring SIGXFSZ makes a write past the limit fail with EFBIG, as a full disk would.
+std::function<void()> file_size_limit(rlim_t bytes) {
+  return [bytes] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
+}
+
+// Runs the program under ptrace and kills it on entry to its stop_at-th
+// system call, so that it dies with every earlier call done and this one
+// not begun. False when the program ended before that call.
+bool killed_at_system_call(std::string_view program, const RunOptions& options, int stop_at, RunResult& result) {
+  Spawned spawned = testing::spawn_program(program, options, [] { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
+  if (!options.input.empty()) {
+    // Small enough for the pipe; the program reads it whenever it likes.
+    if (write(spawned.input, options.input.data(), options.input.size()) < 0) ADD_FAILURE() << "no input";
+  }
+  close(spawned.input);
+  spawned.input = -1;
+  int status = 0;
+  waitpid(spawned.pid, &status, 0);  // stopped at the start of the program
+  ptrace(PTRACE_SETOPTIONS, spawned.pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int entries = 0;
+  bool inside = false;
+  int pass_signal = 0;
+  bool killed = false;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, spawned.pid, nullptr, pass_signal);
+    pass_signal = 0;
+    waitpid(spawned.pid, &status, 0);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    int stop = WSTOPSIG(status);
+    if (stop != (SIGTRAP | 0x80)) {
+      pass_signal = stop;
+      continue;
+    }
+    inside = !inside;
+    if (inside && ++entries == stop_at) {
+      kill(spawned.pid, SIGKILL);
+      waitpid(spawned.pid, &status, 0);
+      killed = true;
+      break;
+    }
+  }
+  spawned.reaped = true;
+  spawned.status = status;
+  result = testing::finish_program(spawned, "");
+  return killed;
+}
+
+// Whether this process may trace its children here.
+bool tracing_allowed() {
+  pid_t pid = fork();
+  if (pid == 0) {
+    _exit(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Which of vestrel's files a run replaced, in the order it replaces them.
+enum Stage { kNothingNew, kDropFileNew, kListNew, kRipMenuNew, kAllNew };
+constexpr const char* kStageNames[] = {"nothing new", "DOOR.SYS new", "list new", "RIP menu new", "all new"};
+
+struct BoardFiles {
+  std::string drop_file, list, rip, bbs;
+};
+
+// One node: C:\WORK holds the list, C:\NODE the DOOR.SYS, C:\MENUS the menus.
+// Every run is "*NN /BD /NR" on a DOOR.SYS whose lines 2 and 20 it changes,
+// so that all four files are replaced each time.
+class CrashBoard {
+ public:
+  explicit CrashBoard(const fs::path& root, int doors) : root_(root) {
+    for (const char* dir : {"WORK", "NODE", "MENUS"}) fs::create_directories(root_ / dir);
+    testing::write_file(root_ / "vlcfg.001", "C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\nC:\\MENUS\\VL.RIP\r\nC:\\MENUS\\VL.BBS\r\nY\r\n");
+    std::vector<DoorLines> list;
+    for (int i = 1; i <= doors; ++i) {
+      DoorLines door;
+      door.name = "Crash Door " + std::to_string(i);
+      door.times_used = i * 3;
+      list.push_back(door);
+    }
+    testing::write_file(root_ / "WORK/vestrel.dat", testing::door_list_bytes(list));
+    reset_drop_file();
+    write_expected_menus();
+  }
+
+  static std::string drop_file(bool adjusted) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 52; ++i) lines.push_back("line " + std::to_string(i));
+    lines[1] = adjusted ? "19200" : "38400";
+    lines[9] = std::string(kCaller);
+    lines[19] = adjusted ? "GR" : "RIP";
+    return crlf_join(lines);
+  }
+  void reset_drop_file() const { testing::write_file(root_ / "NODE/DOOR.SYS", drop_file(false)); }
+
+  RunOptions options(int door) const {
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02d", door);
+    return {{tail, "/BD", "/NR"}, "", root_.string(), {{"VESTREL_DRIVE_C", root_.string()}}};
+  }
+
+  BoardFiles files() const {
+    return {testing::read_file(root_ / "NODE/DOOR.SYS"), testing::read_file(root_ / "WORK/vestrel.dat"),
+            testing::read_file(root_ / "MENUS/VL.RIP"), testing::read_file(root_ / "MENUS/VL.BBS")};
+  }
+
+  // Both menus as a whole run writes them from the list now on disk, kept
+  // apart from the board (whose disk may be full).
+  void write_expected_menus() const {
+    Channels channels(posix_file_system());
+    NodeConfig config{"", "", scratch_ / "VL.RIP", scratch_ / "VL.BBS", "Y"};
+    testing::FakeTerminal terminal;
+    Console console(terminal);
+    try {
+      write_menus(channels, console, config, read_door_list(channels, (root_ / "WORK/vestrel.dat").string()));
+    } catch (const Failure&) {
+      testing::write_file(scratch_ / "VL.RIP", "no menus: the list does not read");
+      testing::write_file(scratch_ / "VL.BBS", "no menus: the list does not read");
+    }
+  }
+  std::string expected_rip() const { return testing::read_file(scratch_ / "VL.RIP"); }
+  std::string expected_bbs() const { return testing::read_file(scratch_ / "VL.BBS"); }
+
+  // The stage the board is at after a run on door that began at before,
+  // or a fault when a file is neither its old nor its new whole self.
+  Stage stage_after(const BoardFiles& before, int door, std::string& fault) const {
+    BoardFiles now = files();
+    bool drop_new = now.drop_file == drop_file(true);
+    if (!drop_new && now.drop_file != before.drop_file) fault += " DOOR.SYS torn;";
+
+    bool list_new = false;
+    if (now.list != before.list) {
+      // The door stamped, at whatever minute the clock said.
+      std::vector<std::string> lines = crlf_lines(before.list), stamped = crlf_lines(now.list);
+      std::size_t at = static_cast<std::size_t>(6 * (door - 1));
+      if (stamped.size() == lines.size()) {
+        lines[at + 1] = std::string(kCaller);
+        lines[at + 2] = " " + std::to_string(std::stoi(lines[at + 2]) + 1) + " ";
+        lines[at + 4] = stamped[at + 4];
+        lines[at + 5] = stamped[at + 5];
+      }
+      list_new = crlf_join(lines) == now.list && lines[at + 4].size() == 5 && lines[at + 5].size() == 5;
+      if (!list_new) fault += " list torn;";
+    }
+
+    write_expected_menus();
+    std::string rip = expected_rip(), bbs = expected_bbs();
+    bool rip_new = now.rip != before.rip;
+    bool bbs_new = now.bbs != before.bbs;
+    if (rip_new && now.rip != rip) fault += " RIP menu torn;";
+    if (bbs_new && now.bbs != bbs) fault += " text menu torn;";
+
+    // Each file is replaced only after the one before it.
+    if ((list_new && !drop_new) || (rip_new && !list_new) || (bbs_new && !rip_new)) fault += " out of order;";
+    if (bbs_new) return kAllNew;
+    if (rip_new) return kRipMenuNew;
+    if (list_new) return kListNew;
+    if (drop_new) return kDropFileNew;
+    return kNothingNew;
+  }
+
+  Leftovers leftovers_everywhere() const {
+    Leftovers all;
+    auto add = [&all](const Leftovers& found) {
+      all.temporaries += found.temporaries;
+      all.strangers += found.strangers;
+    };
+    add(leftovers(root_ / "WORK", {"vestrel.dat", "vestrel.lck"}));
+    add(leftovers(root_ / "NODE", {"DOOR.SYS"}));
+    add(leftovers(root_ / "MENUS", {"VL.BBS", "VL.RIP"}));
+    return all;
+  }
+
+  // The run after a crash: it must go through, and clear what the crash left.
+  std::string next_run_fault(int door) const {
+    RunResult run = testing::run_program("vestrel", options(door));
+    std::string fault;
+    if (run.status != 0 || run.out.find(" error") != std::string::npos || !run.err.empty()) {
+      fault += " next run failed: " + run.err;
+    }
+    Leftovers left = leftovers_everywhere();
+    if (left.temporaries > 0) fault += " temporary files left after the next run;";
+    if (!left.strangers.empty()) fault += " strange files:" + left.strangers + ";";
+    write_expected_menus();
+    if (files().rip != expected_rip() || files().bbs != expected_bbs()) {
+      fault += " next run's menus do not show the list;";
+    }
+    reset_drop_file();
+    return fault;
+  }
+
+ private:
+  fs::path root_;
+  testing::TempDir scratch_{testing::memory_temp_base()};
+};
+
+// Tallies of where kills landed, and the first faults found.
+struct KillReport {
+  std::map<Stage, int> stages;
+  int killed = 0;
+  int left_temporaries = 0;
+  std::vector<std::string> faults;
+
+  void add_fault(const std::string& fault) {
+    if (faults.size() < 10) faults.push_back(fault);
+  }
+  std::string summary() const {
+    std::string text = std::to_string(killed) + " killed;";
+    for (const auto& [stage, count] : stages) text += " " + std::string(kStageNames[stage]) + " " + std::to_string(count) + ";";
+    return text + " " + std::to_string(left_temporaries) + " left temporary files";
+  }
+};
+
+// One kill of vestrel and the run after it, checked.
+void check_one_kill(const CrashBoard& board, const BoardFiles& before, int door, bool killed, const std::string& where,
+                    KillReport& report) {
+  std::string fault;
+  Stage stage = board.stage_after(before, door, fault);
+  ++report.stages[stage];
+  if (killed) ++report.killed;
+  Leftovers left = board.leftovers_everywhere();
+  if (left.temporaries > 0) ++report.left_temporaries;
+  if (!left.strangers.empty()) fault += " strange files:" + left.strangers + ";";
+  fault += board.next_run_fault(door);
+  if (!fault.empty()) report.add_fault(where + ":" + fault);
+}
+
+unsigned crash_seed() {
+  const char* seed = std::getenv("VESTREL_CRASH_SEED");
+  return seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 19941206u;
+}
+
+TEST(CrashSafety, VestrelKilledAtRandomMomentsLeavesWholeFiles) {
+  const unsigned seed = crash_seed();
+  SCOPED_TRACE("VESTREL_CRASH_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  testing::TempDir dir{testing::memory_temp_base()};
+  CrashBoard board(dir.path(), 23);
+
+  // Spread the kills over a whole run, however fast this machine is.
+  auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(testing::run_program("vestrel", board.options(1 + i)).err, "");
+  auto longest_delay = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started) / 5;
+  board.reset_drop_file();
+
+  KillReport report;
+  for (int i = 0; i < 300; ++i) {
+    int door = 1 + static_cast<int>(random() % 23);
+    auto delay = std::chrono::nanoseconds(random() % static_cast<unsigned long>(longest_delay.count()));
+    BoardFiles before = board.files();
+    Spawned run = testing::spawn_program("vestrel", board.options(door));
+    std::this_thread::sleep_for(delay);
+    kill(run.pid, SIGKILL);
+    RunResult result = testing::finish_program(run, "");
+    check_one_kill(board, before, door, result.status == 128 + SIGKILL,
+                   "kill " + std::to_string(i) + " after " + std::to_string(delay.count()) + " ns", report);
+  }
+  for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(report.killed, 0) << report.summary();
+  EXPECT_GE(report.stages.size(), 2u) << "the kills all landed alike: " << report.summary();
+  RecordProperty("kills", report.summary());
+}
+
+TEST(CrashSafety, VestrelKilledBeforeEachSystemCallLeavesWholeFiles) {
+  if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
+  testing::TempDir dir{testing::memory_temp_base()};
+  CrashBoard board(dir.path(), 23);
+  KillReport report;
+  int calls = 0;
+  for (int stop_at = 1;; ++stop_at) {
+    int door = 1 + stop_at % 23;
+    BoardFiles before = board.files();
+    RunResult result;
+    bool killed = killed_at_system_call("vestrel", board.options(door), stop_at, result);
+    check_one_kill(board, before, door, killed, "killed at system call " + std::to_string(stop_at), report);
+    if (!killed) {
+      calls = stop_at - 1;
+      break;
+    }
+  }
+  for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
+  // Every point between two replacements was reached, and cleaned up after.
+  EXPECT_EQ(report.stages.size(), 5u) << report.summary();
+  EXPECT_GT(report.left_temporaries, 0) << report.summary();
+  RecordProperty("system_calls", calls);
+}
+
+// A directory holding only the list, for vledit and vlconvt.
+struct ListDir {
+  explicit ListDir(std::string_view list) { testing::write_file(dir / "vestrel.dat", list); }
+  std::string list() const { return testing::read_file(dir / "vestrel.dat"); }
+  RunOptions options(std::string input) const { return {{}, std::move(input), dir.path().string(), {}}; }
+  testing::TempDir dir{testing::memory_temp_base()};
+};
+
+struct SaveCase {
+  const char* program;
+  const char* before;  // fixture of the list at the start
+  const char* input;   // fixture of the typed lines, or the lines themselves
+  bool input_is_fixture;
+  const char* again;   // what the sysop types when running it again after a crash
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.program; }
+
+// The editor adds a door; the converter converts a list of three.
+const SaveCase kSaves[] = {
+    {"vledit", "vledit/add_door.before", "A\r\ns\r\nX\r\n", false, "X\r\n"},
+    {"vlconvt", "vlconvt/main.before", "vlconvt/main.in", true, nullptr},
+};
+
+std::string save_input(const SaveCase& c) { return c.input_is_fixture ? testing::fixture(c.input) : c.input; }
+
+class SaveKilled : public ::testing::TestWithParam<SaveCase> {};
+
+// Killed before each system call in turn, the list is old or new and whole;
+// the next run goes through and clears any temporary file.
+TEST_P(SaveKilled, BeforeEachSystemCallTheListIsOldOrNew) {
+  if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
+  const SaveCase& c = GetParam();
+  const std::string old_list = testing::fixture(c.before);
+  std::string new_list;
+  {
+    ListDir whole(old_list);
+    RunResult run = testing::run_program(c.program, whole.options(save_input(c)));
+    ASSERT_EQ(run.status, 0) << run.err;
+    new_list = whole.list();
+    ASSERT_NE(new_list, old_list);
+  }
+  // What running it again makes of either list.
+  const std::string again_input = c.again ? std::string(c.again) : save_input(c);
+  std::map<std::string, std::string> after_again;
+  for (const std::string& list : {old_list, new_list}) {
+    ListDir whole(list);
+    testing::run_program(c.program, whole.options(again_input));
+    after_again[list] = whole.list();
+  }
+  int old_seen = 0, new_seen = 0, temporaries_seen = 0;
+  for (int stop_at = 1;; ++stop_at) {
+    SCOPED_TRACE("killed at system call " + std::to_string(stop_at));
+    ListDir board(old_list);
+    RunResult result;
+    bool killed = killed_at_system_call(c.program, board.options(save_input(c)), stop_at, result);
+    std::string list = board.list();
+    EXPECT_TRUE(list == old_list || list == new_list) << testing::visible(list.substr(0, 200));
+    (list == old_list ? old_seen : new_seen) += 1;
+    Leftovers left = leftovers(board.dir.path(), {"vestrel.dat", "vestrel.lck"});
+    EXPECT_EQ(left.strangers, "");
+    temporaries_seen += left.temporaries;
+    if (!killed) break;
+
+    // The sysop runs it again: the editor saves the list as it finds it,
+    // the converter converts an old list and refuses a converted one.
+    testing::run_program(c.program, board.options(again_input));
+    EXPECT_EQ(board.list(), after_again[list]);
+    EXPECT_EQ(leftovers(board.dir.path(), {"vestrel.dat", "vestrel.lck"}).temporaries, 0);
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(old_seen, 0);
+  EXPECT_GT(new_seen, 1);
+  EXPECT_GT(temporaries_seen, 0) << "no kill fell inside the save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SaveKilled,
+                         ::testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+// ---- Full disks ----
+
+// vestrel with files limited to limit bytes: the first file of the run that
+// does not fit, and every one after it, stays old and whole; those before
+// it are new. The RIP menu is replaced as it is closed, before the text
+// menu's last bytes are written, so it may be new when the text menu fails.
+TEST(FullDisk, VestrelStopsAtTheFirstFileThatDoesNotFit) {
+  constexpr int kDoors = 23;
+  testing::TempDir sizes_dir{testing::memory_temp_base()};
+  CrashBoard sized(sizes_dir.path(), kDoors);
+  ASSERT_EQ(sized.next_run_fault(5), "");
+  BoardFiles full = sized.files();
+  full.drop_file = CrashBoard::drop_file(true);
+
+  std::vector<rlim_t> limits = {0};
+  for (std::size_t need : {full.drop_file.size(), full.list.size(), full.rip.size(), full.bbs.size()}) {
+    limits.push_back(need - 1);
+    limits.push_back(need);
+  }
+  for (rlim_t limit : limits) {
+    SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
+    testing::TempDir dir{testing::memory_temp_base()};
+    CrashBoard board(dir.path(), kDoors);
+    BoardFiles before = board.files();
+    Spawned spawned = testing::spawn_program("vestrel", board.options(5), file_size_limit(limit));
+    RunResult run = testing::finish_program(spawned, "");
+
+    std::set<Stage> expected = {kAllNew};
+    if (limit < full.drop_file.size()) expected = {kNothingNew};
+    else if (limit < full.list.size()) expected = {kDropFileNew};
+    else if (limit < full.rip.size()) expected = {kListNew};
+    else if (limit < full.bbs.size()) expected = {kListNew, kRipMenuNew};
+    std::string fault;
+    EXPECT_TRUE(expected.contains(board.stage_after(before, 5, fault)));
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(run.status, 0);
+    if (expected.contains(kAllNew)) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(run.out.ends_with("Complete !!\n")) << run.out;
+    } else {
+      EXPECT_TRUE(run.out.ends_with(" error\n")) << run.out;
+      EXPECT_TRUE(run.err.starts_with("vestrel: Disk full (error 61), file C:\\")) << run.err;
+    }
+    Leftovers left = board.leftovers_everywhere();
+    EXPECT_EQ(left.temporaries, 0);
+    EXPECT_EQ(left.strangers, "");
+  }
+}
+
+class SaveOnFullDisk : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveOnFullDisk, OldListStaysAndTheFailureIsReported) {
+  const SaveCase& c = GetParam();
+  const std::string old_list = testing::fixture(c.before);
+  ListDir board(old_list);
+  Spawned spawned = testing::spawn_program(c.program, board.options(""), file_size_limit(old_list.size() / 2));
+  RunResult run = testing::finish_program(spawned, save_input(c));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, std::string(c.program) + ": Disk full (error 61), file vestrel.dat\n");
+  EXPECT_BYTES_EQ(old_list, board.list());
+  EXPECT_EQ(testing::list_dir(board.dir.path()), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SaveOnFullDisk,
+                         ::testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+// A real small file system in memory, filled up but for some pages; it is
+// unmounted at the end. Needs the right to mount.
+class SmallDisk {
+ public:
+  static constexpr long kPage = 4096;
+
+  explicit SmallDisk(const fs::path& where) : root_(where) {
+    fs::create_directories(root_);
+    mounted_ = mount("vestrel-test", root_.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+    if (!mounted_) why_not_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(root_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why_not() const { return why_not_; }
+
+  // Fills every page, then gives back free_pages of them.
+  void fill_leaving(int free_pages) const {
+    int fd = open((root_ / ".filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string page(kPage, 'x');
+    off_t size = 0;
+    for (;;) {
+      ssize_t put = write(fd, page.data(), page.size());
+      if (put <= 0) break;
+      size += put;
+    }
+    size -= size % kPage;
+    if (ftruncate(fd, std::max<off_t>(0, size - free_pages * kPage)) != 0) ADD_FAILURE() << "no truncate";
+    close(fd);
+  }
+
+ private:
+  fs::path root_;
+  bool mounted_ = false;
+  std::string why_not_;
+};
+
+TEST(FullDisk, VestrelOnASmallFileSystemFillingUp) {
+  testing::TempDir dir;
+  // A full list: it and each menu take more than one page.
+  constexpr int kDoors = 100;
+  std::set<Stage> failed_at;
+  for (int free_pages = 0; free_pages <= 16; ++free_pages) {
+    SCOPED_TRACE(std::to_string(free_pages) + " pages free");
+    SmallDisk disk(dir.path() / ("disk" + std::to_string(free_pages)));
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << disk.why_not();
+    CrashBoard board(dir.path() / ("disk" + std::to_string(free_pages)), kDoors);
+    BoardFiles before = board.files();
+    disk.fill_leaving(free_pages);
+    RunResult run = testing::run_program("vestrel", board.options(7));
+
+    std::string fault;
+    Stage stage = board.stage_after(before, 7, fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(run.status, 0);
+    Leftovers left = board.leftovers_everywhere();
+    EXPECT_EQ(left.temporaries, 0);
+    if (stage == kAllNew) {
+      EXPECT_EQ(run.err, "");
+      break;
+    }
+    failed_at.insert(stage);
+    EXPECT_TRUE(run.out.ends_with(" error\n")) << run.out;
+    EXPECT_TRUE(run.err.starts_with("vestrel: Disk full (error 61), file C:\\")) << run.err;
+  }
+  // Every replacement ran out of room in one of the runs.
+  EXPECT_EQ(failed_at, (std::set<Stage>{kNothingNew, kDropFileNew, kListNew}));
+}
+
+TEST_P(SaveOnFullDisk, OnASmallFileSystemToo) {
+  const SaveCase& c = GetParam();
+  testing::TempDir dir;
+  SmallDisk disk(dir.path() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << disk.why_not();
+  const std::string old_list = testing::fixture(c.before);
+  testing::write_file(dir.path() / "disk/vestrel.dat", old_list);
+  testing::write_file(dir.path() / "disk/vestrel.lck", "");
+  disk.fill_leaving(0);
+  RunResult run = testing::run_program(c.program, {{}, save_input(c), (dir.path() / "disk").string(), {}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, std::string(c.program) + ": Disk full (error 61), file vestrel.dat\n");
+  EXPECT_BYTES_EQ(old_list, testing::read_file(dir.path() / "disk/vestrel.dat"));
+  EXPECT_EQ(testing::list_dir(dir.path() / "disk"), (std::vector<std::string>{".filler", "vestrel.dat", "vestrel.lck"}));
+}
+
+}  // namespace
+}  // namespace vestrel
