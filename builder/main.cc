@@ -7,10 +7,12 @@
 
 int main(int argc, char** argv) {
   vestrel::Text tail = vestrel::command_tail(argc, argv);
-  vestrel::with_standard_runtime([&](vestrel::Runtime& runtime) {
-    vestrel::run_vestrel(runtime, tail, std::cerr);
-    return 0;
-  });
+  vestrel::with_standard_runtime(
+      [&](vestrel::Runtime& runtime) {
+        vestrel::run_vestrel(runtime, tail, std::cerr);
+        return 0;
+      },
+      vestrel::ConsoleOutput::kWholeLines);
   // The BBS's batch file goes on whatever happened.
   return 0;
 }

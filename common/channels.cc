@@ -2,6 +2,7 @@
 // 512-byte write buffer in front of a file that is replaced at close.
 #include "common/channels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,8 +80,10 @@ struct Channels::Channel {
   }
 
   void put(std::string_view bytes) {
-    for (char c : bytes) {
-      buffer += c;
+    while (!bytes.empty()) {
+      std::size_t room = std::min(kWriteBufferSize - buffer.size(), bytes.size());
+      buffer.append(bytes.substr(0, room));
+      bytes.remove_prefix(room);
       if (buffer.size() == kWriteBufferSize) flush();
     }
   }

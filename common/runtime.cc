@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "common/failure.h"
+#include "common/line_buffered_terminal.h"
 #include "common/terminal.h"
 
 namespace vestrel {
@@ -27,12 +28,15 @@ int run_interactive(std::string_view program, Runtime& runtime, std::ostream& er
   }
 }
 
-int with_standard_runtime(const std::function<int(Runtime&)>& body) {
+int with_standard_runtime(const std::function<int(Runtime&)>& body, ConsoleOutput output) {
   std::unique_ptr<Terminal> terminal = standard_terminal();
+  // Declared after the terminal, so that it sends what it holds before the terminal goes.
+  std::unique_ptr<LineBufferedTerminal> lines;
+  if (output == ConsoleOutput::kWholeLines) lines = std::make_unique<LineBufferedTerminal>(*terminal);
   std::unique_ptr<Clock> clock = system_clock();
   FileSystem& files = posix_file_system();
   Channels channels(files);
-  Console console(*terminal);
+  Console console(lines ? static_cast<Terminal&>(*lines) : *terminal);
   Runtime runtime{files, channels, console, *clock};
   return body(runtime);
 }

@@ -28,7 +28,13 @@ inline constexpr int kFailureStatus = 1;
 int run_interactive(std::string_view program, Runtime& runtime, std::ostream& err,
                     const std::function<void()>& body);
 
+// How the console sends what is written: as it comes, or a whole line at
+// a time (for a program that never reads the keyboard, where a write a dot
+// costs more than the rest of the run).
+enum class ConsoleOutput { kAsWritten, kWholeLines };
+
 // Builds the machine's own runtime and runs the body with it.
-int with_standard_runtime(const std::function<int(Runtime&)>& body);
+int with_standard_runtime(const std::function<int(Runtime&)>& body,
+                          ConsoleOutput output = ConsoleOutput::kAsWritten);
 
 }  // namespace vestrel

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) needs.
+# Installs the Debian packages that building (and, with "test", testing, with
+# "bench", benchmarking) needs.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build)
 if [ "${1:-}" = test ]; then
   packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev)
+fi
+# scripts/benchmark.sh and the profiling of docs/performance.md.
+if [ "${1:-}" = bench ]; then
+  packages+=(libbenchmark-dev hyperfine time valgrind)
 fi
 
 missing=()
