@@ -47,7 +47,9 @@ TEST(Cp437, EveryByteComesBackFromItsCharacter) {
     char32_t c = cp437_code_point(static_cast<unsigned char>(b));
     seen.insert(c);
     EXPECT_EQ(cp437_byte(c), b);
-    if (b != 0) EXPECT_EQ(decode_utf8(cp437_glyph(static_cast<unsigned char>(b))), c);
+    if (b != 0) {
+      EXPECT_EQ(decode_utf8(cp437_glyph(static_cast<unsigned char>(b))), c);
+    }
   }
   EXPECT_EQ(seen.size(), 256u);
 }

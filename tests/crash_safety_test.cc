@@ -187,7 +187,7 @@ class CrashBoard {
   void reset_drop_file() const { testing::write_file(root_ / "NODE/DOOR.SYS", drop_file(false)); }
 
   RunOptions options(int door) const {
-    char tail[8];
+    char tail[16];
     std::snprintf(tail, sizeof tail, "*%02d", door);
     return {{tail, "/BD", "/NR"}, "", root_.string(), {{"VESTREL_DRIVE_C", root_.string()}}};
   }

@@ -39,7 +39,7 @@ unsigned stress_seed() {
 }
 
 std::string two_digits(int n) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02d", n);
   return text;
 }
