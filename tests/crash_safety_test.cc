@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +98,10 @@ std::function<void()> file_size_limit(rlim_t bytes) {
 
 // Runs the program under ptrace and kills it on entry to its stop_at-th
 // system call, so that it dies with every earlier call done and this one
-// not begun. False when the program ended before that call.
+// not begun. False when the program ended before that call. Calls are
+// counted from the first write to standard output, which each program makes
+// before it opens a file of its own: what comes before is the loader's (and
+// a sanitizer's) start-up.
 bool killed_at_system_call(std::string_view program, const RunOptions& options, int stop_at, RunResult& result) {
   Spawned spawned = testing::spawn_program(program, options, [] { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
   if (!options.input.empty()) {
@@ -111,6 +115,7 @@ bool killed_at_system_call(std::string_view program, const RunOptions& options, 
   ptrace(PTRACE_SETOPTIONS, spawned.pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   int entries = 0;
   bool inside = false;
+  bool counting = false;
   int pass_signal = 0;
   bool killed = false;
   for (;;) {
@@ -123,8 +128,15 @@ bool killed_at_system_call(std::string_view program, const RunOptions& options, 
       pass_signal = stop;
       continue;
     }
-    inside = !inside;
-    if (inside && ++entries == stop_at) {
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, spawned.pid, sizeof info, &info) > 0) {
+      inside = info.op == PTRACE_SYSCALL_INFO_ENTRY;
+      if (inside && info.entry.nr == SYS_write && info.entry.args[0] == 1) counting = true;
+    } else {
+      inside = !inside;  // an older kernel: every call counts
+      counting = true;
+    }
+    if (inside && counting && ++entries == stop_at) {
       kill(spawned.pid, SIGKILL);
       waitpid(spawned.pid, &status, 0);
       killed = true;
