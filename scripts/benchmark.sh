@@ -3,22 +3,21 @@
 # does nothing (/bin/true): wall time and ratio (hyperfine), CPU time beyond
 # process start, peak memory (/usr/bin/time), then the hot-path benchmarks.
 #
-#   scripts/install-deps.sh bench && scripts/benchmark.sh
+#   scripts/benchmark.sh   (installs what it needs: scripts/install-deps.sh bench)
 #
-# RUNS (default 500) sets the runs of each measurement; BOARD_DIR (default
-# /tmp) where the board lies: on a disk the fsyncs of the safe replacement
-# count, on a tmpfs such as /dev/shm they cost next to nothing; BUILD_DIR
-# (default build) the build tree.
+# RUNS (default 300) is the runs of each measurement, ROUNDS (default 5) the
+# rounds of CPU measurement; BOARD_DIR (default /tmp) is where the board lies:
+# on a disk the fsyncs of the safe replacement count, on a tmpfs such as
+# /dev/shm they cost next to nothing; BUILD_DIR (default build) the build tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-500}
+runs=${RUNS:-300}
+rounds=${ROUNDS:-5}
 
-for tool in hyperfine /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh bench" >&2; exit 1; }
-done
+scripts/install-deps.sh bench
 
 build=$(realpath -m "${BUILD_DIR:-build}")
-cmake -S . -B "$build" -G Ninja >/dev/null
+cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=ON >/dev/null  # the hot-path benchmarks live in tests/
 targets=(vestrel)
 grep -q 'build bin/vestrel_benchmarks:' "$build/build.ninja" && targets+=(vestrel_benchmarks)
 cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null
@@ -51,18 +50,31 @@ hyperfine -N --warmup 50 --runs "$runs" --export-csv "$board/wall.csv" "$vestrel
 awk -F, 'NR == 2 { v = $2 } NR == 3 { t = $2 }
   END { printf "wall time: vestrel %.2f ms, /bin/true %.2f ms, ratio %.1f\n", v * 1e3, t * 1e3, v / t }' "$board/wall.csv"
 
-vestrel_cpu=$(cpu_us "$vestrel" '*05')
-true_cpu=$(cpu_us /bin/true)
-beyond=$((vestrel_cpu - true_cpu))
-printf 'CPU per run: vestrel %d us, /bin/true %d us, beyond process start %d us (target under 2000 us)\n' \
-  "$vestrel_cpu" "$true_cpu" "$beyond"
-
-peak_kib=0
-for _ in 1 2 3 4 5; do
-  kib=$(/usr/bin/time -f '%M' "$vestrel" '*05' 2>&1 >/dev/null | tail -1)
-  [ "$kib" -gt "$peak_kib" ] && peak_kib=$kib
+# Rounds of vestrel and /bin/true back to back, so that both see the same
+# machine; the medians of the rounds.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+vestrel_runs=() true_runs=() beyond_runs=()
+for ((round = 0; round < rounds; round++)); do
+  v=$(cpu_us "$vestrel" '*05')
+  t=$(cpu_us /bin/true)
+  vestrel_runs+=("$v") true_runs+=("$t") beyond_runs+=($((v - t)))
 done
-true_kib=$(/usr/bin/time -f '%M' /bin/true 2>&1 | tail -1)
+printf 'CPU per run (median of %d rounds of %d): vestrel %d us, /bin/true %d us,\n' \
+  "$rounds" "$runs" "$(median "${vestrel_runs[@]}")" "$(median "${true_runs[@]}")"
+printf '  beyond process start %d us (target under 2000 us; rounds: %s)\n' \
+  "$(median "${beyond_runs[@]}")" "${beyond_runs[*]}"
+
+# The largest "Maximum resident set size" of a few runs, in KiB.
+peak_kib() {
+  local peak=0 kib
+  for _ in 1 2 3 4 5; do
+    kib=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | awk '/Maximum resident set size/ { print $NF }')
+    [ "$kib" -gt "$peak" ] && peak=$kib
+  done
+  echo "$peak"
+}
+peak_kib=$(peak_kib "$vestrel" '*05')
+true_kib=$(peak_kib /bin/true)
 printf 'peak memory: vestrel %d KiB, /bin/true %d KiB (target under 4096 KiB)\n' "$peak_kib" "$true_kib"
 
 if [ -x "$build/bin/vestrel_benchmarks" ]; then
