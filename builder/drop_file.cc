@@ -16,8 +16,11 @@ DropFile read_drop_file(Channels& channels, Console& console, std::string_view p
   channels.open(path, OpenMode::kReading, channel);
   while (!channels.at_end(channel)) {
     console.write(".");
-    drop.lines.push_back(channels.read_whole_line(channel));
+    FieldEnd how;
+    drop.lines.push_back(channels.read_whole_line(channel, &how));
+    drop.last_line_ended = how == FieldEnd::kLineEnd;
   }
+  drop.past_data = channels.bytes_past_data(channel);
   channels.close(channel);
   return drop;
 }
@@ -25,10 +28,17 @@ DropFile read_drop_file(Channels& channels, Console& console, std::string_view p
 void write_drop_file(Channels& channels, Console& console, std::string_view path, const DropFile& drop) {
   Real channel = channels.lowest_free();
   channels.open(path, OpenMode::kWriting, channel);
-  for (const Text& line : drop.lines) {
-    channels.write_line(channel, line);
+  for (std::size_t i = 0; i < drop.lines.size(); ++i) {
+    bool last = i + 1 == drop.lines.size();
+    // Only a line cut by a Ctrl-Z stays without its line end, so the bytes after it join it as before.
+    if (last && !drop.last_line_ended && !drop.past_data.empty()) {
+      channels.write_text(channel, drop.lines[i]);
+    } else {
+      channels.write_line(channel, drop.lines[i]);
+    }
     console.write(".");
   }
+  channels.write_text(channel, drop.past_data);
   channels.close(channel);
 }
 

@@ -19,6 +19,10 @@ inline constexpr int kGraphicsLine = 20;
 // however many there are.
 struct DropFile {
   std::vector<Text> lines;
+  // A Ctrl-Z ends what is read, but the bytes from it on are the BBS's and
+  // go back into a rewritten file as they were, after the last line.
+  Text past_data;
+  bool last_line_ended = true;
 
   // Line number from 1; the empty text past the last line.
   const Text& line(int number) const;

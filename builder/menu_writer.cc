@@ -86,7 +86,11 @@ class Menus {
     for (std::string_view line : {T::TextBoxBottom, T::TextTimeLeft}) text(line);
   }
 
+  // Both written out before either takes its old file's place: a disk that
+  // fills up leaves the two old menus, never a new one beside an old one.
   void close() {
+    channels_.flush(rip_);
+    channels_.flush(text_);
     channels_.close(rip_);
     channels_.close(text_);
   }

@@ -30,6 +30,16 @@ class ChannelSource : public ByteSource {
     if (peek() >= 0) ++at_;
   }
 
+  Text bytes_past_data() {
+    Text rest(past_data_.begin(), past_data_.end());
+    char block[kReadBlockSize];
+    if (!past_data_.empty()) {
+      for (std::size_t got; (got = file_->read(block, sizeof block)) > 0;) rest.append(block, got);
+      past_data_.clear();
+    }
+    return rest;
+  }
+
  private:
   void refill() {
     block_.resize(kReadBlockSize);
@@ -39,6 +49,7 @@ class ChannelSource : public ByteSource {
     if (got == 0) ended_ = true;
     for (std::size_t i = 0; i < got; ++i) {
       if (block_[i] == kCtrlZ) {
+        past_data_.assign(block_.begin() + static_cast<std::ptrdiff_t>(i), block_.end());
         block_.resize(i);
         ended_ = true;
         break;
@@ -50,6 +61,7 @@ class ChannelSource : public ByteSource {
   std::vector<char> block_;
   std::size_t at_ = 0;
   bool ended_ = false;
+  std::vector<char> past_data_;  // from the Ctrl-Z on, as far as the last block went
 };
 
 // Adds the file's name to a failure raised while working on it.
@@ -154,6 +166,11 @@ void Channels::close(Real number) {
   });
 }
 
+void Channels::flush(Real number) {
+  Channel& channel = writing_channel(number);
+  in_file(channel.path, [&] { channel.flush(); });
+}
+
 void Channels::close_all() {
   for (int i = 1; i <= kMaxChannel; ++i) {
     if (channels_[static_cast<std::size_t>(i)]) close(static_cast<Real>(i));
@@ -227,9 +244,14 @@ Text Channels::read_three_char_field(Real number) {
   return in_file(channel.path, [&] { return vestrel::read_three_char_field(*channel.source); });
 }
 
-Text Channels::read_whole_line(Real number) {
+Text Channels::read_whole_line(Real number, FieldEnd* how) {
   Channel& channel = reading_channel(number);
-  return in_file(channel.path, [&] { return vestrel::read_whole_line(*channel.source); });
+  return in_file(channel.path, [&] { return vestrel::read_whole_line(*channel.source, how); });
+}
+
+Text Channels::bytes_past_data(Real number) {
+  Channel& channel = reading_channel(number);
+  return in_file(channel.path, [&] { return channel.source->bytes_past_data(); });
 }
 
 }  // namespace vestrel

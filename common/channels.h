@@ -30,6 +30,9 @@ class Channels {
 
   void open(std::string_view dos_path, OpenMode mode, Real channel);
   void close(Real channel);
+  // Writes out what the buffer holds, so that a full disk shows now, before
+  // any close makes the new file take the old one's place.
+  void flush(Real channel);
   // A normal end: every open channel is closed as by close.
   void close_all();
   // A failure or a break: open replacements are dropped, old files stay whole.
@@ -45,7 +48,11 @@ class Channels {
   Text read_text_field(Real channel);
   Integer read_number_field(Real channel);
   Text read_three_char_field(Real channel);
-  Text read_whole_line(Real channel);
+  Text read_whole_line(Real channel, FieldEnd* how = nullptr);
+
+  // At the end of the data: the bytes from the Ctrl-Z that ended it to the
+  // end of the file, so that a program rewriting the file can keep them.
+  Text bytes_past_data(Real channel);
 
  private:
   struct Channel;

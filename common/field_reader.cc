@@ -118,14 +118,16 @@ Integer read_number_field(ByteSource& s) {
 
 Text read_three_char_field(ByteSource& s) { return fit_three(read_text_field(s)); }
 
-Text read_whole_line(ByteSource& s) {
+Text read_whole_line(ByteSource& s, FieldEnd* how) {
   skip_nul(s);
   if (s.peek() < 0) throw Failure(FailureCode::kInputPastEnd);
   Text value;
   bool after_lf = false;
+  if (how) *how = FieldEnd::kDataEnd;
   for (int b = s.peek(); b >= 0; b = s.peek()) {
     if (b == kCr && !after_lf) {
       consume_line_end(s);
+      if (how) *how = FieldEnd::kLineEnd;
       break;
     }
     s.advance();

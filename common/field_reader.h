@@ -42,6 +42,6 @@ Integer read_number_field(ByteSource& source);
 Text read_three_char_field(ByteSource& source);
 
 // Every byte up to a CR that does not follow an LF; failure 62 at the end of the data.
-Text read_whole_line(ByteSource& source);
+Text read_whole_line(ByteSource& source, FieldEnd* how = nullptr);
 
 }  // namespace vestrel

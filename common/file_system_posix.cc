@@ -344,6 +344,9 @@ class PosixFileSystem : public FileSystem {
       fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) fail(errno, Use::kOpen);
+    // A run killed while it replaced this file left its temporary file
+    // beside it; a later run that only reads the file clears it too.
+    remove_stale_temporaries(path);
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd);

@@ -531,11 +531,39 @@ TEST_F(ChannelsTest, StaleTemporaryFilesAreRemovedByTheNextReplacement) {
   EXPECT_EQ(read_file(path("vestrel.dat")), "new\r\n");
 }
 
+TEST_F(ChannelsTest, StaleTemporaryFilesAreRemovedByTheNextRead) {
+  write_file(path("DOOR.SYS"), "COM1:\r\n");
+  std::string stale = ".DOOR.SYS." + std::to_string(dead_process()) + ".AbC123";
+  write_file(path(stale), "half");
+  channels.open(path("door.sys"), OpenMode::kReading, 1);
+  EXPECT_EQ(channels.read_whole_line(1), "COM1:");
+  channels.close(1);
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"DOOR.SYS"});
+}
+
 TEST_F(ChannelsTest, ReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   write_file(path("ro"), "old\r\n");
   chmod(path("ro").c_str(), 0444);
-  EXPECT_FAILURE(70, channels.open(path("ro"), OpenMode::kWriting, 1));
+  if (geteuid() != 0) {
+    EXPECT_FAILURE(70, channels.open(path("ro"), OpenMode::kWriting, 1));
+  } else {
+    // Root may write any file: try it as nobody.
+    pid_t child = fork();
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      Channels as_nobody(posix_file_system());
+      try {
+        as_nobody.open(path("ro"), OpenMode::kWriting, 1);
+      } catch (const Failure& failure) {
+        _exit(failure.number() == 70 ? 0 : 3);
+      }
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody, 3: another failure, 4: no failure";
+  }
   EXPECT_EQ(read_file(path("ro")), "old\r\n");
 }
 

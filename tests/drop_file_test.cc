@@ -114,6 +114,35 @@ TEST(DropFile, LinesAreReadWholeWithTheirBlanksAndCommas) {
   EXPECT_BYTES_EQ("COM1:\r\n19200\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\n Smith, John \r\n", result.file);
 }
 
+// A Ctrl-Z ends what is read (a caller may have one in the name), but a
+// rewrite keeps every byte from it on, so no line of the BBS's is lost.
+TEST(DropFile, BytesPastACtrlZSurviveARewrite) {
+  struct Row {
+    const char* name;
+    std::string original;
+    std::string rewritten;
+  };
+  const Row rows[] = {
+      {"cut inside a line",
+       "COM1:\r\n28800\r\nAnn\x1A" "Evil\r\nline 4\r\n",
+       "COM1:\r\n19200\r\nAnn\x1A" "Evil\r\nline 4\r\n"},
+      {"at the start of a line",
+       "COM1:\r\n28800\r\n\x1Aline 3\r\n",
+       "COM1:\r\n19200\r\n\x1Aline 3\r\n"},
+      {"a last Ctrl-Z alone",
+       "COM1:\r\n28800\r\n\x1A",
+       "COM1:\r\n19200\r\n\x1A"},
+      {"no Ctrl-Z and no last line end",
+       "COM1:\r\n28800",
+       "COM1:\r\n19200\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Adjusted result = adjust(row.original, "*01 /BD");
+    EXPECT_BYTES_EQ(row.rewritten, result.file);
+  }
+}
+
 TEST(DropFile, MissingFileIsFileNotFound) {
   TempDir dir;
   testing::FakeTerminal terminal;

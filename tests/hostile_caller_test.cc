@@ -143,6 +143,22 @@ TEST_P(HostileCaller, MenusAndListCarryNoneOfItAsMarkup) {
   EXPECT_EQ(list.door(kDoor).time, "10:41");
 }
 
+// A Ctrl-Z in the name ends what vestrel reads of DOOR.SYS, but a rewrite
+// for "/BD" and "/NR" keeps every line the BBS wrote after it.
+TEST(HostileCallerDropFile, CtrlZInTheNameLosesNoLineOfDoorSys) {
+  testing::Board board;
+  board.write("work/vestrel.dat", testing::door_list_bytes(five_doors()));
+  std::string original = door_sys_with_name("Ann\x1AZed");
+  board.write("DOOR.SYS", original);
+
+  testing::VestrelRun run = board.run("*03 /BD /NR");
+
+  EXPECT_EQ(run.err, "");
+  std::string expected = original;
+  expected.replace(expected.find("28800"), 5, "19200");  // line 20 lies past the Ctrl-Z: unread, unchanged
+  EXPECT_BYTES_EQ(expected, board.read("DOOR.SYS"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Callers, HostileCaller, ::testing::ValuesIn(kCallers),
                          [](const auto& info) {
                            std::string name;

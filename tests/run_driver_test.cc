@@ -205,6 +205,22 @@ TEST_F(Vestrel, DiskFullWhileWritingAMenuKeepsBothOldMenus) {
   expect_menus_not_rebuilt();
 }
 
+// However far the disk lets the menus get, a run that fails leaves both old
+// menus, never a new RIP menu beside an old text menu.
+TEST_F(Vestrel, DiskFullAtAnyPointOfTheMenusKeepsBothOld) {
+  bool text_menu_failed = false;
+  for (std::size_t space = eleven_doors().size();; space += 61) {
+    SCOPED_TRACE("disk space " + std::to_string(space));
+    testing::FaultyFileSystem faulty(posix_file_system());
+    faulty.disk_space = space;
+    testing::VestrelRun run = board.run("", &faulty);
+    if (!run.screen.ends_with(" error\n")) break;
+    text_menu_failed |= run.err.find("vl.bbs") != std::string::npos;
+    expect_menus_not_rebuilt();
+  }
+  EXPECT_TRUE(text_menu_failed) << "the sweep never reached the text menu";
+}
+
 TEST_F(Vestrel, ListLockedByAnotherNodeErrs) {
   testing::VestrelRun run;
   {
