@@ -1,7 +1,8 @@
 // The DOOR.SYS adjustment on any file and any of "/NR" and "/BD": the lines
 // are the whole lines of the data; the file is rewritten only when line 2
 // or line 20 changed as the rules say, and then holds every line read, each
-// with CR LF, lines 2 and 20 alone changed.
+// with CR LF, lines 2 and 20 alone changed, followed by every byte from a
+// Ctrl-Z on (the line a Ctrl-Z cut keeps no line end of its own).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,11 +30,13 @@ class ScreenTerminal : public Terminal {
 };
 
 // The whole lines of the data, as the reader must find them.
-std::vector<Text> whole_lines(std::string_view bytes) {
+std::vector<Text> whole_lines(std::string_view bytes, bool* last_ended = nullptr) {
   std::string_view data = bytes.substr(0, bytes.find('\x1a'));
   TextSource text(data);
   std::vector<Text> lines;
-  while (fuzz::data_left(data, text.position())) lines.push_back(read_whole_line(text));
+  FieldEnd how = FieldEnd::kLineEnd;
+  while (fuzz::data_left(data, text.position())) lines.push_back(read_whole_line(text, &how));
+  if (last_ended) *last_ended = how == FieldEnd::kLineEnd;
   return lines;
 }
 
@@ -61,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScreenTerminal terminal;
   Console console(terminal);
 
-  std::vector<Text> read = whole_lines(bytes);
+  bool last_ended = true;
+  std::vector<Text> read = whole_lines(bytes, &last_ended);
+  std::size_t ctrl_z = bytes.find('\x1a');
+  std::string past_data(ctrl_z == std::string_view::npos ? std::string_view() : bytes.substr(ctrl_z));
   auto line = [&](int number) { return number <= static_cast<int>(read.size()) ? read[number - 1] : Text(); };
   bool set_gr = no_rip && line(kGraphicsLine) == "RIP";
   bool lower_baud = false;
@@ -97,14 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string expected;
-  for (const Text& each : adjusted) expected += each + "\r\n";
+  bool last_cut = !last_ended && !past_data.empty();
+  for (std::size_t i = 0; i < adjusted.size(); ++i) {
+    expected += adjusted[i];
+    if (i + 1 < adjusted.size() || !last_cut) expected += "\r\n";
+  }
+  expected += past_data;
   FUZZ_CHECK(after == expected);
   FUZZ_CHECK(without_line_ends(terminal.screen) == dots + (set_gr ? "Setting RIP to GR" : "") + dots);
 
   // Read again, the file gives the same lines; a last line that ends in a
   // lone LF cannot keep its end, since the CR after an LF belongs to the line.
   std::vector<Text> again = whole_lines(after);
-  if (!adjusted.empty() && !adjusted.back().empty() && adjusted.back().back() == '\n') {
+  if (!last_cut && !adjusted.empty() && !adjusted.back().empty() && adjusted.back().back() == '\n') {
     FUZZ_CHECK(again.size() == adjusted.size());
     FUZZ_CHECK(again.back() == adjusted.back() + "\r\n");
     again.back() = adjusted.back();
