@@ -1,10 +1,10 @@
 // DOS paths on POSIX: drive letters from VESTREL_DRIVE_X, both separators,
 // names matched without regard to case; replacement through a temporary
-// file renamed over the old one; advisory locks with flock.
+// file renamed over the old one; the lock is a byte-range lock on byte 0,
+// which Windows nodes (LockFileEx) and network file systems honour too.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -307,11 +307,23 @@ class PosixAppender : public WritableFile {
   bool positioned_ = false;
 };
 
+// Open-file-description locks: a second open of the same file in this
+// process (which closes it again) does not drop them, as it would a
+// process-associated fcntl lock.
+bool lock_byte_zero(int fd, short type) {
+  struct flock region {};
+  region.l_type = type;
+  region.l_whence = SEEK_SET;
+  region.l_start = 0;
+  region.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &region) == 0;
+}
+
 class PosixLock : public FileLock {
  public:
   explicit PosixLock(int fd) : fd_(fd) {}
   ~PosixLock() override {
-    flock(fd_, LOCK_UN);
+    lock_byte_zero(fd_, F_UNLCK);
     ::close(fd_);
   }
 
@@ -404,8 +416,9 @@ class PosixFileSystem : public FileSystem {
       throw failure.in_file(path);
     }
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+    while (!lock_byte_zero(fd, F_WRLCK)) {
+      bool held_elsewhere = errno == EAGAIN || errno == EACCES || errno == EINTR;
+      if (!held_elsewhere || std::chrono::steady_clock::now() >= deadline) {
         ::close(fd);
         throw Failure(FailureCode::kPermissionDenied, path);
       }

@@ -2,6 +2,7 @@
 // data at Ctrl-Z, appending, the write buffer and safe replacement, locks.
 #include "common/channels.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -630,6 +631,33 @@ TEST_F(LockTest, LockIsHadOnceTheHolderLetsGo) {
   }
   auto again = posix_file_system().lock_beside(dir / "vestrel.dat", "VESTREL.LCK", std::chrono::seconds(1));
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.lck"});
+}
+
+// Windows nodes (and wine, and Samba for them) lock byte 0 with a
+// byte-range lock: one held that way keeps this node out too.
+TEST_F(LockTest, AByteRangeLockOnByteZeroKeepsItOut) {
+  int fd = open((dir / "vestrel.lck").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(fd, 0);
+  struct flock region {};
+  region.l_type = F_WRLCK;
+  region.l_whence = SEEK_SET;
+  region.l_start = 0;
+  region.l_len = 1;
+  ASSERT_EQ(fcntl(fd, F_SETLK, &region), 0);
+  EXPECT_FAILURE(70, posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
+                                                     std::chrono::milliseconds(100)));
+  close(fd);
+  auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(100));
+  EXPECT_NE(lock, nullptr);
+}
+
+// A process-associated lock would be dropped by any close of the file in
+// the process that holds it.
+TEST_F(LockTest, AnotherOpenAndCloseOfTheLockFileKeepsTheLock) {
+  auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(1));
+  close(open((dir / "vestrel.lck").c_str(), O_RDONLY));
+  EXPECT_FAILURE(70, posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
+                                                     std::chrono::milliseconds(100)));
 }
 
 TEST_F(LockTest, LockInAMissingDirectoryIs76) {
