@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder/menu_templates.h"
+#include "builder/rip_text.h"
 
 namespace vestrel {
 
@@ -106,8 +107,9 @@ class Menus {
 
 Text rip_door_line(int number, int row, const DoorRecord& door) {
   Text hotkey = door.off_line() ? Text(kOffLineHotkey) : std::to_string(number);
-  return Text(T::rip_row_button(row)) + fitted(door.name, kRipNameWidth) + usage_columns(door, "   ") + "<>S" +
-         hotkey + "^M";
+  // Fitted first, so that the escapes take no column of the label.
+  Text label = fitted(door.name, kRipNameWidth) + usage_columns(door, "   ");
+  return Text(T::rip_row_button(row)) + rip_button_label(label) + "<>S" + hotkey + "^M";
 }
 
 Text text_door_line(int number, int row, const DoorRecord& door) {

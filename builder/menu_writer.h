@@ -12,8 +12,9 @@ namespace vestrel {
 
 inline constexpr int kDoorsPerPage = 10;
 
-// The button of door number in row (1 to 10): its label of 70 columns and
-// the host command "S", the door number or "L" when off line, "^M".
+// The button of door number in row (1 to 10): its label of 70 columns, in
+// which a name's "|", "!", "\" and "<>" stay text, and the host command "S",
+// the door number or "L" when off line, "^M".
 Text rip_door_line(int number, int row, const DoorRecord& door);
 
 // The door's line in the text box; rows alternate white and green.

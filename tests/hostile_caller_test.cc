@@ -182,5 +182,68 @@ TEST(HostileCaller, PlantedButtonIsJustText) {
   EXPECT_BYTES_EQ(testing::door_list_bytes(stamped), board.read("work/vestrel.dat"));
 }
 
+// Names the sysop typed with the characters that end a RIP label or start a
+// command: each button keeps its whole label as text and sends S, its number
+// and CR; the text menu and the list keep the names as typed.
+struct TypedName {
+  const char* what;
+  std::string name;
+  std::string rip_label;  // the 25 name columns as the RIP button carries them
+};
+
+const TypedName kTypedNames[] = {
+    {"bar", "A|B", "A\\|B" + std::string(22, ' ')},
+    {"every markup character", "Pub Quiz! A|B C\\D E^F <G>", "Pub Quiz\\! A\\|B C\\\\D E^F <G>"},
+    {"planted host command", "Ann<>SL^M", "Ann<\xAFSL^M" + std::string(16, ' ')},
+    {"planted button", "|1U0K78H87S0W00<>Own<>G^M", "\\|1U0K78H87S0W00<\xAFOwn<\xAFG^M"},
+    {"new RIP line", "!|w0000271610|#", "\\!\\|w0000271610\\|#" + std::string(10, ' ')},
+    {"backslash at the end of 25", std::string(24, 'Z') + "\\", std::string(24, 'Z') + "\\\\"},
+};
+
+std::string unescaped_bars(std::string_view line) {
+  std::string bars;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\') ++i;
+    else if (line[i] == '|') bars += line.substr(i, 3);
+  }
+  return bars;
+}
+
+TEST(HostileDoorName, ButtonsKeepTheirLabelAndSendTheirDoor) {
+  std::vector<DoorLines> doors;
+  for (const TypedName& typed : kTypedNames) doors.push_back({typed.name, "Ann|Lee<>", 7, "NAR", "03-03", "10:41"});
+  testing::Board board;
+  const std::string list_bytes = testing::door_list_bytes(doors);
+  board.write("work/vestrel.dat", list_bytes);
+
+  testing::VestrelRun run = board.run("");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.screen.find(" error"), std::string::npos) << run.screen;
+
+  std::string rip = board.read("menus/vl.rip"), text = board.read("menus/vl.bbs");
+  for (std::size_t i = 0; i < std::size(kTypedNames); ++i) {
+    const TypedName& typed = kTypedNames[i];
+    SCOPED_TRACE(typed.what);
+    int number = static_cast<int>(i) + 1;
+    std::string rip_line = std::string(MenuTemplates::rip_row_button(number)) + typed.rip_label +
+                           "Ann\\|Lee<\xAF" + std::string(11, ' ') + "    7  NAR  03-03   10:41<>S" +
+                           std::to_string(number) + "^M";
+    EXPECT_TRUE(has_line(rip, rip_line)) << testing::visible(rip_line);
+    // One command a door line: the button, nothing planted after it.
+    EXPECT_EQ(unescaped_bars(rip_line), "|1U");
+    std::string text_line = "@0B@ \xB3  " + std::string(number % 2 ? "@0F@" : "@0A@") + std::to_string(number) +
+                            " " + padded(typed.name, 24) + padded("Ann|Lee<>", 20) + "    7  NAR  03-03  10:41@0B@ \xB3";
+    EXPECT_TRUE(has_line(text, text_line)) << testing::visible(text_line);
+  }
+  testing::MenuReading menus = testing::read_whole_menus(rip, text, static_cast<int>(std::size(kTypedNames)), false);
+  EXPECT_EQ(menus.fault, "");
+  ASSERT_EQ(menus.doors.size(), std::size(kTypedNames));
+  for (std::size_t i = 0; i < std::size(kTypedNames); ++i) {
+    EXPECT_EQ(menus.doors[i].hotkey, std::to_string(i + 1));
+    EXPECT_EQ(menus.doors[i].name, testing::menu_detail::as_rip_shows(padded(kTypedNames[i].name, 25)));
+  }
+  EXPECT_BYTES_EQ(list_bytes, board.read("work/vestrel.dat"));
+}
+
 }  // namespace
 }  // namespace vestrel

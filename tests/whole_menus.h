@@ -12,7 +12,7 @@ namespace vestrel::testing {
 
 // One door as both menus show it; the columns keep their padding.
 struct MenuDoor {
-  std::string name;       // 25 columns, as the RIP menu shows it
+  std::string name;       // 25 columns, as a RIP terminal shows it
   std::string last_user;  // 20 columns
   std::string times_used; // 5 columns: right-aligned digits or "Reset"
   std::string graphics;   // 3 columns
@@ -113,16 +113,42 @@ inline bool times_column_reads(std::string_view column) {
   return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// What a RIP terminal shows of a button's text up to its "<>": the label,
+// with "\|", "\!" and "\\" shown as the character after the backslash.
+// line is left at the "<>".
+inline std::string shown_label(std::string_view& line) {
+  std::string shown;
+  while (!line.empty() && !line.starts_with("<>")) {
+    if (line.front() == '\\' && line.size() > 1 && std::string_view("|!\\").find(line[1]) != std::string_view::npos) {
+      line.remove_prefix(1);
+    }
+    shown += line.front();
+    line.remove_prefix(1);
+  }
+  return shown;
+}
+
 // The RIP door line: button of the row, label of 70 columns, host command.
 inline bool read_rip_door(std::string_view line, int row, MenuDoor& door) {
-  std::string gap;
-  bool read = take(line, MenuTemplates::rip_row_button(row)) && take_column(line, 25, door.name) &&
-              take_column(line, 20, door.last_user) && take_column(line, 5, door.times_used) && take(line, "  ") &&
-              take_column(line, 3, door.graphics) && take(line, "  ") && take_column(line, 5, door.date) &&
-              take(line, "   ") && take_column(line, 5, door.time) && take(line, "<>S") && line.ends_with("^M");
+  if (!take(line, MenuTemplates::rip_row_button(row))) return false;
+  std::string shown = shown_label(line);
+  std::string_view label = shown;
+  bool read = take_column(label, 25, door.name) && take_column(label, 20, door.last_user) &&
+              take_column(label, 5, door.times_used) && take(label, "  ") && take_column(label, 3, door.graphics) &&
+              take(label, "  ") && take_column(label, 5, door.date) && take(label, "   ") &&
+              take_column(label, 5, door.time) && label.empty() && take(line, "<>S") && line.ends_with("^M");
   if (!read) return false;
   door.hotkey = std::string(line.substr(0, line.size() - 2));
   return times_column_reads(door.times_used);
+}
+
+// A "<>" that the text menu shows reads "<\xAF" on a RIP button.
+inline std::string as_rip_shows(std::string_view text) {
+  std::string shown(text);
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    if (shown[i] == '>' && shown[i - 1] == '<') shown[i] = '\xAF';
+  }
+  return shown;
 }
 
 // The text door line must show what the RIP door line shows.
@@ -132,7 +158,7 @@ inline bool text_door_agrees(std::string_view line, int number, int row, const M
   std::string expected = std::string(MenuTemplates::TextBoxEdge) + aligned + " " + door.name.substr(0, 24) +
                          door.last_user + door.times_used + "  " + door.graphics + "  " + door.date + "  " +
                          door.time + std::string(MenuTemplates::TextBoxEdge);
-  return line == expected;
+  return as_rip_shows(line) == expected;
 }
 
 }  // namespace menu_detail

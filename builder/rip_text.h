@@ -1,0 +1,16 @@
+// A door's label as a RIP button carries it: the characters that would end
+// the label or start a command of their own written so they stay text.
+#pragma once
+
+#include <string_view>
+
+#include "common/text.h"
+
+namespace vestrel {
+
+// "|", "!" and "\" with a backslash before each; the ">" of every "<>" as
+// "»" (code page 437 byte 0xAF), since a RIP button's text has no escape for
+// its separator. The shown columns stay where they are.
+Text rip_button_label(std::string_view label);
+
+}  // namespace vestrel
