@@ -2,7 +2,7 @@
 // text menu in its box, written side by side, door by door.
 #pragma once
 
-#include "builder/node_config.h"
+#include "common/node_config.h"
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/door_list.h"

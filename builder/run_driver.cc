@@ -4,10 +4,10 @@
 #include <new>
 #include <ostream>
 
-#include "builder/command_args.h"
+#include "common/command_args.h"
 #include "builder/drop_file.h"
 #include "builder/menu_writer.h"
-#include "builder/node_config.h"
+#include "common/node_config.h"
 #include "builder/usage_recording.h"
 #include "common/failure.h"
 

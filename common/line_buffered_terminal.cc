@@ -34,6 +34,11 @@ std::optional<Text> LineBufferedTerminal::read_line() {
   return screen_.read_line();
 }
 
+std::optional<unsigned char> LineBufferedTerminal::read_key() {
+  flush();
+  return screen_.read_key();
+}
+
 void LineBufferedTerminal::pause(int seconds) {
   flush();
   screen_.pause(seconds);

@@ -22,6 +22,7 @@ class LineBufferedTerminal : public Terminal {
   void set_colour(int foreground, int background) override;
   std::optional<Text> read_line() override;
   void pause(int seconds) override;
+  std::optional<unsigned char> read_key() override;
 
   void flush();
 

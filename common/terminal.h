@@ -29,7 +29,19 @@ class Terminal {
 
   // Waits the seconds, or less when a key comes first.
   virtual void pause(int seconds) = 0;
+
+  // One key as it is pressed, no Enter needed, as its code page 437 byte;
+  // nothing at Ctrl-C or at the end of input. Where keys cannot be had one
+  // at a time, the first byte of a typed line (Enter alone as CR).
+  virtual std::optional<unsigned char> read_key() {
+    std::optional<Text> line = read_line();
+    if (!line) return std::nullopt;
+    return line->empty() ? '\r' : static_cast<unsigned char>(line->front());
+  }
 };
+
+// Whether standard output is a screen rather than a file or a pipe.
+bool standard_output_is_terminal();
 
 // Standard input and output: ANSI colours and UTF-8 on a terminal, the bare
 // bytes elsewhere.

@@ -422,6 +422,27 @@ class PosixTerminal : public Terminal {
 
   std::optional<Text> read_line() override { return in_tty_ ? edit_line() : take_line(); }
 
+  std::optional<unsigned char> read_key() override {
+    if (in_tty_) keep_raw_mode();
+    int b = read_byte(in_);
+    if (b < 0 || b == kCtrlC) return std::nullopt;
+    if (!in_tty_ || (b != kEscape && b < 0x80)) return static_cast<unsigned char>(b);
+    // The rest of the key's escape sequence or UTF-8 character, so that none of it counts as the next key.
+    std::string sequence(1, static_cast<char>(b));
+    while (wait_for_input(in_, kEscapeWaitMs) && sequence.size() < 16) {
+      char more[16];
+      ssize_t got = ::read(in_, more, sizeof more - sequence.size());
+      if (got <= 0) break;
+      sequence.append(more, static_cast<std::size_t>(got));
+      if (b != kEscape && sequence.size() >= static_cast<std::size_t>(utf8_sequence_length(b))) break;
+    }
+    if (b == kEscape) return static_cast<unsigned char>(b);
+    std::optional<char32_t> code_point =
+        decode_utf8(std::string_view(sequence).substr(0, static_cast<std::size_t>(utf8_sequence_length(b))));
+    std::optional<unsigned char> byte = code_point ? cp437_byte(*code_point) : std::nullopt;
+    return byte.value_or('?');
+  }
+
   void pause(int seconds) override {
     if (seconds <= 0) return;
     int wait_ms = 1000 * std::min(seconds, kLongestPause);
@@ -512,5 +533,7 @@ std::unique_ptr<Terminal> descriptor_terminal(int input_fd, int output_fd) {
 }
 
 std::unique_ptr<Terminal> standard_terminal() { return descriptor_terminal(STDIN_FILENO, STDOUT_FILENO); }
+
+bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace vestrel

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "builder/menu_writer.h"
-#include "builder/node_config.h"
+#include "common/node_config.h"
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/door_list.h"

@@ -1,5 +1,5 @@
 // Reading vlcfg.NNN: four values by the field rule and an optional fifth.
-#include "builder/node_config.h"
+#include "common/node_config.h"
 
 #include "common/failure.h"
 #include "tests/test_util.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/command_args.h"
-#include "builder/node_config.h"
+#include "common/command_args.h"
+#include "common/node_config.h"
 #include "common/command_tail.h"
 #include "common/number_text.h"
 #include "common/text_to_number.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "builder/node_config.h"
+#include "common/node_config.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace vestrel;

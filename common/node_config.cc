@@ -1,5 +1,5 @@
 // Reading the node configuration file.
-#include "builder/node_config.h"
+#include "common/node_config.h"
 
 #include "common/number_text.h"
 

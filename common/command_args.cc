@@ -1,5 +1,5 @@
 // Door and node numbers, found by searching the tail rather than splitting it.
-#include "builder/command_args.h"
+#include "common/command_args.h"
 
 #include "common/text_to_number.h"
 
