@@ -93,6 +93,26 @@ std::string cp437_to_utf8(std::string_view bytes) {
   return out;
 }
 
+std::u16string cp437_to_utf16(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (char b : bytes) out += kCodePoints[static_cast<unsigned char>(b)];
+  return out;
+}
+
+std::string utf16_to_cp437(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    out += static_cast<char>(cp437_byte(c).value_or('?'));
+  }
+  return out;
+}
+
 std::optional<unsigned char> cp437_byte(char32_t code_point) {
   if (code_point < 0x20 || code_point == 0x7F) return static_cast<unsigned char>(code_point);
   for (int b = 0; b < 256; ++b) {

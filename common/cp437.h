@@ -19,6 +19,14 @@ std::string_view cp437_glyph(unsigned char byte);
 // Every byte of a text as its glyph.
 std::string cp437_to_utf8(std::string_view bytes);
 
+// Every byte as its character in UTF-16, NUL as NUL: names for the wide
+// Windows calls, never through the system's ANSI code page.
+std::u16string cp437_to_utf16(std::string_view bytes);
+
+// Back from UTF-16: '?' for a character that code page 437 lacks, and for a
+// lone surrogate.
+std::string utf16_to_cp437(std::u16string_view text);
+
 // The byte of a typed character, or nothing when code page 437 lacks it.
 // Control characters (U+0000-U+001F, U+007F) stand for their own byte.
 std::optional<unsigned char> cp437_byte(char32_t code_point);

@@ -53,7 +53,8 @@ class FileSystem {
                                                 std::chrono::milliseconds timeout) = 0;
 };
 
-// The machine's own file system, with DOS paths mapped onto POSIX ones.
-FileSystem& posix_file_system();
+// The machine's own file system: DOS paths mapped onto POSIX ones, or on
+// Windows the DOS paths themselves.
+FileSystem& system_file_system();
 
 }  // namespace vestrel

@@ -443,7 +443,7 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
-FileSystem& posix_file_system() {
+FileSystem& system_file_system() {
   static PosixFileSystem instance;
   return instance;
 }

@@ -34,7 +34,7 @@ int with_standard_runtime(const std::function<int(Runtime&)>& body, ConsoleOutpu
   std::unique_ptr<LineBufferedTerminal> lines;
   if (output == ConsoleOutput::kWholeLines) lines = std::make_unique<LineBufferedTerminal>(*terminal);
   std::unique_ptr<Clock> clock = system_clock();
-  FileSystem& files = posix_file_system();
+  FileSystem& files = system_file_system();
   Channels channels(files);
   Console console(lines ? static_cast<Terminal&>(*lines) : *terminal);
   Runtime runtime{files, channels, console, *clock};

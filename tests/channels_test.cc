@@ -57,7 +57,7 @@ class ChannelsTest : public ::testing::Test {
   }
 
   TempDir dir;
-  Channels channels{posix_file_system()};
+  Channels channels{system_file_system()};
 };
 
 TEST_F(ChannelsTest, LowestFreeNumber) {
@@ -414,7 +414,7 @@ TEST_F(ChannelsTest, AppendBufferReachesTheFileAt512Bytes) {
 
 TEST(ChannelsBuffer, WritesReachTheDiskIn512ByteBlocks) {
   TempDir dir;
-  testing::FaultyFileSystem files(posix_file_system());
+  testing::FaultyFileSystem files(system_file_system());
   Channels channels(files);
   write_file(dir / "menu", "old menu\r\n");
   channels.open(dir / "menu", OpenMode::kWriting, 1);
@@ -467,7 +467,7 @@ TEST_F(ChannelsTest, AbandonLeavesTheOldFileWhole) {
 TEST_F(ChannelsTest, DestroyingTheChannelsAbandonsWhatIsOpen) {
   write_file(path("vestrel.dat"), "old\r\n");
   {
-    Channels other(posix_file_system());
+    Channels other(system_file_system());
     other.open(path("vestrel.dat"), OpenMode::kWriting, 1);
     other.write_text(1, std::string(2000, 'x'));
   }
@@ -477,7 +477,7 @@ TEST_F(ChannelsTest, DestroyingTheChannelsAbandonsWhatIsOpen) {
 
 TEST(ChannelsDiskFull, AFailingWriteLeavesTheOldFileWhole) {
   TempDir dir;
-  testing::FaultyFileSystem files(posix_file_system());
+  testing::FaultyFileSystem files(system_file_system());
   files.disk_space = 100;
   Channels channels(files);
   write_file(dir / "vestrel.dat", "old\r\n");
@@ -496,7 +496,7 @@ TEST(ChannelsDiskFull, AFailingWriteLeavesTheOldFileWhole) {
 
 TEST(ChannelsDiskFull, AFailingCloseLeavesTheOldFileWhole) {
   TempDir dir;
-  testing::FaultyFileSystem files(posix_file_system());
+  testing::FaultyFileSystem files(system_file_system());
   files.disk_space = 10;
   Channels channels(files);
   write_file(dir / "menu.ans", "old\r\n");
@@ -552,7 +552,7 @@ TEST_F(ChannelsTest, ReadOnlyFileIsNotReplaced) {
     pid_t child = fork();
     if (child == 0) {
       if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-      Channels as_nobody(posix_file_system());
+      Channels as_nobody(system_file_system());
       try {
         as_nobody.open(path("ro"), OpenMode::kWriting, 1);
       } catch (const Failure& failure) {
@@ -579,7 +579,7 @@ class LockTest : public ::testing::Test {
     if (holder_ == 0) {
       close(ready[0]);
       close(release_[1]);
-      auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(5));
+      auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(5));
       char byte = 'x';
       if (write(ready[1], &byte, 1) != 1) _exit(1);
       // Hold it until the test closes its end.
@@ -610,7 +610,7 @@ TEST_F(LockTest, LockHeldElsewhereIsFailure70AfterTheTimeout) {
   hold_lock_elsewhere();
   auto start = std::chrono::steady_clock::now();
   auto failure = failure_of([&] {
-    posix_file_system().lock_beside(dir / "VESTREL.DAT", "vestrel.lck", std::chrono::milliseconds(300));
+    system_file_system().lock_beside(dir / "VESTREL.DAT", "vestrel.lck", std::chrono::milliseconds(300));
   });
   auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(failure);
@@ -620,16 +620,16 @@ TEST_F(LockTest, LockHeldElsewhereIsFailure70AfterTheTimeout) {
   EXPECT_GE(waited, std::chrono::milliseconds(300));
   EXPECT_LT(waited, std::chrono::seconds(5));
   release();
-  auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(300));
+  auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(300));
   EXPECT_NE(lock, nullptr);
 }
 
 TEST_F(LockTest, LockIsHadOnceTheHolderLetsGo) {
   {
-    auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(1));
+    auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(1));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "vestrel.lck"));
   }
-  auto again = posix_file_system().lock_beside(dir / "vestrel.dat", "VESTREL.LCK", std::chrono::seconds(1));
+  auto again = system_file_system().lock_beside(dir / "vestrel.dat", "VESTREL.LCK", std::chrono::seconds(1));
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.lck"});
 }
 
@@ -644,24 +644,24 @@ TEST_F(LockTest, AByteRangeLockOnByteZeroKeepsItOut) {
   region.l_start = 0;
   region.l_len = 1;
   ASSERT_EQ(fcntl(fd, F_SETLK, &region), 0);
-  EXPECT_FAILURE(70, posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
+  EXPECT_FAILURE(70, system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
                                                      std::chrono::milliseconds(100)));
   close(fd);
-  auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(100));
+  auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(100));
   EXPECT_NE(lock, nullptr);
 }
 
 // A process-associated lock would be dropped by any close of the file in
 // the process that holds it.
 TEST_F(LockTest, AnotherOpenAndCloseOfTheLockFileKeepsTheLock) {
-  auto lock = posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(1));
+  auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(1));
   close(open((dir / "vestrel.lck").c_str(), O_RDONLY));
-  EXPECT_FAILURE(70, posix_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
+  EXPECT_FAILURE(70, system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
                                                      std::chrono::milliseconds(100)));
 }
 
 TEST_F(LockTest, LockInAMissingDirectoryIs76) {
-  EXPECT_FAILURE(76, posix_file_system().lock_beside(dir / "nodir/vestrel.dat", "vestrel.lck",
+  EXPECT_FAILURE(76, system_file_system().lock_beside(dir / "nodir/vestrel.dat", "vestrel.lck",
                                                      std::chrono::milliseconds(100)));
 }
 

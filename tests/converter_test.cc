@@ -32,7 +32,7 @@ TEST(Converter, ClearsTheScreenFirstAndEndsInRedOnBlack) {
   TempDir dir;
   testing::write_file(dir / "vestrel.dat", kOneDoor);
   FakeTerminal terminal({"n", "y", "y"});
-  ConverterRun run(posix_file_system(), terminal);
+  ConverterRun run(system_file_system(), terminal);
   EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
   EXPECT_BYTES_EQ(
       "<CLS>Vestrel Data Converter AT Work.....\n"
@@ -107,7 +107,7 @@ class LoggedFileSystem : public FileSystem {
   }
 
  private:
-  FileSystem& real_ = posix_file_system();
+  FileSystem& real_ = system_file_system();
   Log& log_;
 };
 
@@ -155,7 +155,7 @@ TEST(Converter, QuestionOfAnUndecidedListIsAskedWithoutTheLock) {
 TEST(Converter, DiskFullWhileWritingLeavesTheOldListWhole) {
   TempDir dir;
   testing::write_file(dir / "vestrel.dat", kOneDoor);
-  testing::FaultyFileSystem files(posix_file_system());
+  testing::FaultyFileSystem files(system_file_system());
   files.disk_space = 10;
   FakeTerminal terminal({"y", "y", "y"});
   ConverterRun run(files, terminal);

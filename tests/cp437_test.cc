@@ -89,6 +89,31 @@ TEST(Cp437, ControlCharactersStandForTheirByte) {
   EXPECT_EQ(cp437_byte(U'\0'), 0x00);
 }
 
+// Names for the wide Windows calls: every byte there and back.
+TEST(Cp437, Utf16NamesRoundTripEveryByte) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::u16string wide = cp437_to_utf16(all);
+  ASSERT_EQ(wide.size(), 256u);
+  EXPECT_EQ(wide[0], u'\0');
+  for (const Mapping& m : kMappings) EXPECT_EQ(wide[m.byte], m.code_point) << static_cast<int>(m.byte);
+  EXPECT_BYTES_EQ(all, utf16_to_cp437(wide));
+}
+
+TEST(Cp437, Utf16WithoutAByteBecomesAQuestionMark) {
+  struct Case {
+    std::u16string wide;
+    std::string bytes;
+  } cases[] = {
+      {u"CAF\u00C9.DAT", "CAF\x90.DAT"},
+      {u"\u20AC1", "?1"},            // the euro sign is not in code page 437
+      {u"a\U0001F600b", "a?b"},      // one character in two surrogates, one '?'
+      {u"x\xD800y", "x?y"},          // a lone surrogate
+      {u"\u03BCs", "\xE6s"},         // a keyboard's mu for the micro sign
+  };
+  for (const Case& c : cases) EXPECT_BYTES_EQ(c.bytes, utf16_to_cp437(c.wide));
+}
+
 TEST(Utf8, SequenceLengths) {
   struct Case {
     unsigned char lead;

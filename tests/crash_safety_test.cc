@@ -212,7 +212,7 @@ class CrashBoard {
   // Both menus as a whole run writes them from the list now on disk, kept
   // apart from the board (whose disk may be full).
   void write_expected_menus() const {
-    Channels channels(posix_file_system());
+    Channels channels(system_file_system());
     NodeConfig config{"", "", scratch_ / "VL.RIP", scratch_ / "VL.BBS", "Y"};
     testing::FakeTerminal terminal;
     Console console(terminal);

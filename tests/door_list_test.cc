@@ -57,7 +57,7 @@ class DoorListTest : public ::testing::Test {
   }
 
   TempDir dir;
-  Channels channels{posix_file_system()};
+  Channels channels{system_file_system()};
 };
 
 TEST_F(DoorListTest, WriterBytesForASmallList) {
@@ -308,7 +308,7 @@ TEST_F(DoorListTest, WritingReplacesALongerList) {
 
 TEST_F(DoorListTest, LockLiesBesideTheList) {
   std::filesystem::create_directory(dir.path() / "work");
-  auto lock = lock_door_list(posix_file_system(), dir / "work\\VESTREL.DAT");
+  auto lock = lock_door_list(system_file_system(), dir / "work\\VESTREL.DAT");
   EXPECT_NE(lock, nullptr);
   EXPECT_EQ(testing::list_dir(dir.path() / "work"), std::vector<std::string>{"vestrel.lck"});
 }

@@ -43,7 +43,7 @@ Adjusted adjust(const std::string& original, std::string_view tail) {
   testing::write_file(dir / "DOOR.SYS", original);
   testing::FakeTerminal terminal;
   Console console(terminal);
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   Adjusted result;
   result.drop = adjust_drop_file(channels, console, tail, dir / "DOOR.SYS");
   result.screen = terminal.screen;
@@ -147,7 +147,7 @@ TEST(DropFile, MissingFileIsFileNotFound) {
   TempDir dir;
   testing::FakeTerminal terminal;
   Console console(terminal);
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   try {
     adjust_drop_file(channels, console, "*01 /NR", dir / "DOOR.SYS");
     FAIL() << "no DOOR.SYS";

@@ -24,7 +24,7 @@ struct EditorRun {
 
   FakeTerminal terminal;
   FakeClock clock{ClockReading{}};
-  testing::FaultyFileSystem files{posix_file_system()};
+  testing::FaultyFileSystem files{system_file_system()};
   Channels channels{files};
   Console console{terminal};
   Runtime runtime{files, channels, console, clock};
@@ -171,7 +171,7 @@ class LockProbingTerminal : public FakeTerminal {
 
  private:
   void lock_beside_list() {
-    posix_file_system().lock_beside(list_path_, kDoorListLockName, std::chrono::milliseconds(0));
+    system_file_system().lock_beside(list_path_, kDoorListLockName, std::chrono::milliseconds(0));
   }
   std::string list_path_;
 };
@@ -182,9 +182,9 @@ TEST(Editor, ListIsNotLockedWhileTheSysopTypes) {
   testing::write_file(path, doors(1));
   LockProbingTerminal terminal({"1", "x", "x"}, path);
   FakeClock clock{ClockReading{}};
-  Channels channels{posix_file_system()};
+  Channels channels{system_file_system()};
   Console console{terminal};
-  Runtime runtime{posix_file_system(), channels, console, clock};
+  Runtime runtime{system_file_system(), channels, console, clock};
   std::ostringstream err;
   EXPECT_EQ(run_interactive("vledit", runtime, err, [&] { run_editor(runtime, path); }), 0);
   EXPECT_EQ(terminal.lock_free, (std::vector<bool>{true, true, true}));

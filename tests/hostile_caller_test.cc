@@ -128,7 +128,7 @@ TEST_P(HostileCaller, MenusAndListCarryNoneOfItAsMarkup) {
             std::string::npos);
 
   // The list reads back: five doors, their names, door 3's stamp.
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   DoorList list = read_door_list(channels, board.dir / "work/vestrel.dat");
   ASSERT_EQ(list.count, kDoors);
   const std::vector<DoorLines> doors = five_doors();

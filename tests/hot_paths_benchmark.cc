@@ -26,7 +26,7 @@ class NullFileSystem : public FileSystem {
  public:
   std::string resolve(std::string_view dos_path) override { return std::string(dos_path); }
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
-    return posix_file_system().open_read(dos_path);
+    return system_file_system().open_read(dos_path);
   }
   std::unique_ptr<WritableFile> open_replace(std::string_view) override { return std::make_unique<NullFile>(); }
   std::unique_ptr<WritableFile> open_append(std::string_view) override { return std::make_unique<NullFile>(); }
@@ -54,7 +54,7 @@ class NullTerminal : public Terminal {
 };
 
 void BM_ReadDoorList100(benchmark::State& state) {
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   for (auto _ : state) {
     DoorList list = read_door_list(channels, kHundredDoors);
     benchmark::DoNotOptimize(list.count);
@@ -63,7 +63,7 @@ void BM_ReadDoorList100(benchmark::State& state) {
 BENCHMARK(BM_ReadDoorList100);
 
 DoorList hundred_doors() {
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   return read_door_list(channels, kHundredDoors);
 }
 

@@ -42,7 +42,7 @@ std::string first_lines(std::string_view bytes, int lines) {
 
 LegacyDoorList read_bytes(const TempDir& dir, std::string_view bytes) {
   testing::write_file(dir / "vestrel.dat", bytes);
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   LegacyDoorList legacy = read_legacy_door_list(channels, dir / "vestrel.dat");
   channels.close_all();
   return legacy;
@@ -63,7 +63,7 @@ TEST(LegacyDoorList, ReadsFiveFieldsADoorAsTheFieldRuleGivesThem) {
 TEST(LegacyDoorList, CommaInANameShiftsTheLaterFields) {
   TempDir dir;
   testing::write_file(dir / "vestrel.dat", "Chess, Deluxe\r\nAnn\r\n 7 \r\n03-04\r\n10:41\r\n");
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   Real channel = channels.lowest_free();
   channels.open(dir / "vestrel.dat", OpenMode::kReading, channel);
   // The text after the comma becomes the last user, and so on down the door.
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LegacyDoorList, MissingFileIsFileNotFound) {
   TempDir dir;
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   try {
     read_legacy_door_list(channels, dir / "vestrel.dat");
     FAIL() << "no failure";

@@ -259,7 +259,7 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
   std::iota(one_order.begin(), one_order.end(), initial_total + 1);
   EXPECT_EQ(menu_totals, one_order);
 
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   DoorList after = read_door_list(channels, list_path);
   ASSERT_EQ(after.count, kDoors);
   long total = 0;

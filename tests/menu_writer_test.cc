@@ -21,7 +21,7 @@ class MenuGolden : public ::testing::TestWithParam<MenuCase> {};
 TEST_P(MenuGolden, BothMenusByteForByte) {
   const MenuCase& c = GetParam();
   std::string case_name = std::string("menus/") + c.name;
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   DoorList list = read_door_list(channels, testing::fixture_path(case_name + ".dat"));
   ASSERT_EQ(list.count, c.doors);
 
@@ -96,15 +96,15 @@ class RecordingFileSystem : public FileSystem {
  public:
   std::vector<std::string> events;
 
-  std::string resolve(std::string_view p) override { return posix_file_system().resolve(p); }
-  std::unique_ptr<ReadableFile> open_read(std::string_view p) override { return posix_file_system().open_read(p); }
+  std::string resolve(std::string_view p) override { return system_file_system().resolve(p); }
+  std::unique_ptr<ReadableFile> open_read(std::string_view p) override { return system_file_system().open_read(p); }
   std::unique_ptr<WritableFile> open_replace(std::string_view p) override {
     events.push_back("open " + name(p));
-    return std::make_unique<Recorded>(posix_file_system().open_replace(p), name(p), events);
+    return std::make_unique<Recorded>(system_file_system().open_replace(p), name(p), events);
   }
-  std::unique_ptr<WritableFile> open_append(std::string_view p) override { return posix_file_system().open_append(p); }
+  std::unique_ptr<WritableFile> open_append(std::string_view p) override { return system_file_system().open_append(p); }
   std::unique_ptr<FileLock> lock_beside(std::string_view p, std::string_view n, std::chrono::milliseconds t) override {
-    return posix_file_system().lock_beside(p, n, t);
+    return system_file_system().lock_beside(p, n, t);
   }
 
  private:
@@ -140,7 +140,7 @@ TEST(MenuWriter, RipMenuIsOpenedFirstAndClosedFirst) {
 TEST(MenuWriter, MissingDirectoryIsPathNotFound) {
   TempDir dir;
   testing::write_file(dir / "VL.RIP", "old rip\r\n");
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   testing::FakeTerminal terminal;
   Console console(terminal);
   DoorList list;

@@ -12,7 +12,7 @@ using testing::TempDir;
 NodeConfig read_config(std::string_view bytes) {
   TempDir dir;
   testing::write_file(dir / "vlcfg.001", bytes);
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   NodeConfig config = read_node_config(channels, dir / "vlcfg.001");
   EXPECT_EQ(channels.lowest_free(), 1) << "the file is closed";
   return config;
@@ -55,7 +55,7 @@ TEST(NodeConfig, FieldRuleTrimsAndSplitsAtCommas) {
 TEST(NodeConfig, ThreeLinesAreInputPastEnd) {
   TempDir dir;
   testing::write_file(dir / "vlcfg.001", "W\r\nD\r\nR\r\n");
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   try {
     read_node_config(channels, dir / "vlcfg.001");
     FAIL() << "read past the end";

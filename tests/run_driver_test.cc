@@ -73,7 +73,7 @@ TEST_F(Vestrel, DoorModeStampsAdjustsAndRebuilds) {
   EXPECT_EQ(run.err, "");
   EXPECT_BYTES_EQ(door_sys("GR"), board.read("DOOR.SYS"));
 
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   DoorList list = read_door_list(channels, board.dir / "work/vestrel.dat");
   DoorList before = read_door_list(channels, testing::fixture_path("menus/eleven.dat"));
   ASSERT_EQ(list.count, 11);
@@ -186,7 +186,7 @@ TEST_F(Vestrel, MenuInAMissingDirectoryKeepsTheStampButNotTheMenus) {
 }
 
 TEST_F(Vestrel, DiskFullWhileWritingTheListKeepsTheOldList) {
-  testing::FaultyFileSystem faulty(posix_file_system());
+  testing::FaultyFileSystem faulty(system_file_system());
   faulty.disk_space = 300;
   testing::VestrelRun run = board.run("*03", &faulty);
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + ". error\n");
@@ -197,7 +197,7 @@ TEST_F(Vestrel, DiskFullWhileWritingTheListKeepsTheOldList) {
 }
 
 TEST_F(Vestrel, DiskFullWhileWritingAMenuKeepsBothOldMenus) {
-  testing::FaultyFileSystem faulty(posix_file_system());
+  testing::FaultyFileSystem faulty(system_file_system());
   faulty.disk_space = eleven_doors().size() + 1000;
   testing::VestrelRun run = board.run("", &faulty);
   EXPECT_TRUE(run.screen.ends_with(" error\n"));
@@ -211,7 +211,7 @@ TEST_F(Vestrel, DiskFullAtAnyPointOfTheMenusKeepsBothOld) {
   bool text_menu_failed = false;
   for (std::size_t space = eleven_doors().size();; space += 61) {
     SCOPED_TRACE("disk space " + std::to_string(space));
-    testing::FaultyFileSystem faulty(posix_file_system());
+    testing::FaultyFileSystem faulty(system_file_system());
     faulty.disk_space = space;
     testing::VestrelRun run = board.run("", &faulty);
     if (!run.screen.ends_with(" error\n")) break;
@@ -257,7 +257,7 @@ TEST_F(Vestrel, NodesAtOnceLoseNoStamp) {
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   DoorList before = read_door_list(channels, testing::fixture_path("menus/eleven.dat"));
   DoorList after = read_door_list(channels, board.dir / "work/vestrel.dat");
   EXPECT_EQ(after.door(4).times_used, before.door(4).times_used + kNodes * kRunsEach);

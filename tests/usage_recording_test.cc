@@ -27,7 +27,7 @@ struct Pass {
 
   explicit Pass(std::string_view list) { testing::write_file(dir / "vestrel.dat", list); }
 
-  DoorList run(Real door, std::string_view caller, FileSystem& files = posix_file_system()) {
+  DoorList run(Real door, std::string_view caller, FileSystem& files = system_file_system()) {
     Channels channels(files);
     Console console(terminal);
     Runtime runtime{files, channels, console, clock};
@@ -128,7 +128,7 @@ TEST(UsageRecording, CallerNamesCannotCarryCommandsCodesOrSeparators) {
 TEST(UsageRecording, HostileCallerReadsBackAsStamped) {
   Pass pass(door_list_bytes(five_doors()));
   pass.run(2, "\"Mallory\", <>S9^M|@CLS@, 99 ");
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   DoorList again = read_door_list(channels, pass.dir / "vestrel.dat");
   ASSERT_EQ(again.count, 5);
   EXPECT_EQ(again.door(2).last_user, "Mallory S9MCLS 99");

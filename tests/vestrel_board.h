@@ -101,7 +101,7 @@ class OtherNodeHoldingLock {
       close(ready[0]);
       close(release[1]);  // the parent's close is then the end of the wait
       try {
-        auto lock = lock_door_list(posix_file_system(), door_list_path);
+        auto lock = lock_door_list(system_file_system(), door_list_path);
         char byte = 'x';
         if (write(ready[1], &byte, 1) != 1) _exit(1);
         while (read(release[0], &byte, 1) > 0) {
@@ -155,7 +155,7 @@ class Board {
   bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
 
   VestrelRun run(std::string_view tail, FileSystem* underneath = nullptr) {
-    BoardFileSystem files(underneath ? *underneath : posix_file_system(), dir.path().string());
+    BoardFileSystem files(underneath ? *underneath : system_file_system(), dir.path().string());
     files.lock_timeout = lock_timeout;
     FakeTerminal terminal;
     Channels channels(files);

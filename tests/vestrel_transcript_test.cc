@@ -55,7 +55,7 @@ TEST_F(SampleBoard, InitModeThenDoorMode) {
   drop.replace(drop.find(graphics_rip), graphics_rip.size(), "\r\nGR\r\n24\r\n");
   EXPECT_BYTES_EQ(drop, read("NODE1/DOOR.SYS"));
 
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   DoorList after = read_door_list(channels, board / "DOORS/vestrel.dat");
   ASSERT_EQ(after.count, kSampleDoors);
   EXPECT_EQ(after.door(5).last_user, "Walter Kowalski");

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   DoorList first;
   try {
-    Channels channels(posix_file_system());
+    Channels channels(system_file_system());
     first = read_door_list(channels, scratch.path());
   } catch (const Failure& failure) {
     fuzz::check_failure_in(failure, {FailureCode::kInputPastEnd, FailureCode::kOverflow, FailureCode::kTypeMismatch,

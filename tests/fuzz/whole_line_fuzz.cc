@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The machine's file system, over a file on disk.
   scratch.write(bytes);
-  Channels on_disk(posix_file_system());
+  Channels on_disk(system_file_system());
   on_disk.open(scratch.path(), OpenMode::kReading, kChannel);
   check_channel(on_disk, before_ctrl_z, plan);
 

@@ -1,0 +1,46 @@
+// Typed lines: edited in place on a terminal or console, or taken as they
+// come from a pipe or file. Shared by the POSIX and the Windows console.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/text.h"
+
+namespace vestrel {
+
+// The keys as a terminal sends them: characters in UTF-8, the cursor keys as
+// ANSI escape sequences, control keys as their bytes.
+class KeyBytes {
+ public:
+  virtual ~KeyBytes() = default;
+  // One byte, or -1 at the end of input.
+  virtual int next() = 0;
+  // True as soon as a byte, or the end of input, waits; false after timeout_ms without.
+  virtual bool wait(int timeout_ms) = 0;
+};
+
+struct EditedLine {
+  std::optional<Text> line;  // nothing at Ctrl-C or the end of input
+  std::size_t end_cell = 0;  // cells from the start of the row where the line began to the cursor
+};
+
+// One line typed at a terminal, edited in place: what it shows goes to show
+// as UTF-8 with ANSI cursor moves. The line may run over several rows of a
+// screen width columns wide; it began at start_column.
+EditedLine edit_line(KeyBytes& keys, const std::function<void(std::string_view)>& show, int start_column,
+                     int width);
+
+// The line as it comes from a pipe or file: a CR before the LF dropped, a
+// line over 255 characters cut there. Nothing at the end of input.
+std::optional<Text> take_piped_line(const std::function<int()>& read_byte);
+
+// The ANSI sequence that sets a colour of the 16-colour text palette
+// (foreground 0-15, background 0-7), or that gives the terminal back its own
+// colours when the program set none.
+std::string ansi_colour(bool coloured, int foreground, int background);
+
+}  // namespace vestrel
