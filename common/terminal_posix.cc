@@ -26,6 +26,10 @@ namespace vestrel {
 namespace {
 
 
+constexpr int kCtrlC = 0x03;
+constexpr int kEscape = 0x1B;
+// How long the rest of an escape sequence may take before Esc counts as a key of its own.
+constexpr int kEscapeWaitMs = 50;
 constexpr int kDefaultWidth = 80;
 constexpr int kLongestPause = 24 * 60 * 60;  // seconds; keeps the wait within poll's reach
 

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::unique_ptr<vestrel::Terminal> terminal = vestrel::standard_terminal();
-  vestrel::FileSystem& files = vestrel::posix_file_system();
+  vestrel::FileSystem& files = vestrel::system_file_system();
   vestrel::Channels channels(files);
   vestrel::ViewerRuntime runtime{files, channels, *terminal, vestrel::standard_output_is_terminal(), std::cout,
                                  std::cerr};
