@@ -4,7 +4,12 @@
 #include <ostream>
 
 #include "common/failure.h"
+#include "viewer/ansi_form.h"
+#include "viewer/caller_values.h"
+#include "viewer/display_codes.h"
+#include "viewer/html_form.h"
 #include "viewer/menu_source.h"
+#include "viewer/terminal_form.h"
 
 namespace vestrel {
 
@@ -12,8 +17,60 @@ namespace {
 
 constexpr std::string_view kProgram = "vlview";
 
-int show_text_menu(ViewerRuntime& runtime, const ViewOptions&, const MenuSource&, const MenuBytes&) {
-  runtime.err << kProgram << ": showing the text menu is not built yet\n";
+// The new file takes the old one's place only when it is whole.
+void write_replacing(FileSystem& files, std::string_view path, std::string_view bytes) {
+  try {
+    std::unique_ptr<WritableFile> file = files.open_replace(path);
+    try {
+      file->write(bytes.data(), bytes.size());
+      file->commit();
+    } catch (...) {
+      file->abandon();
+      throw;
+    }
+  } catch (Failure& failure) {
+    failure.in_file(path);
+    throw;
+  }
+}
+
+std::string describe_problem(const MenuProblem& problem, bool cut) {
+  if (cut) return "not a text menu (longer than any menu); shown up to there";
+  if (problem.line == 0) return "not a text menu (" + problem.reason + ")";
+  return "not a text menu from line " + std::to_string(problem.line) + " on (" + problem.reason +
+         "); shown up to there";
+}
+
+int show_text_menu(ViewerRuntime& runtime, const ViewOptions& options, const MenuSource& source,
+                   const MenuBytes& menu) {
+  MenuReading reading = read_display_codes(menu.bytes);
+  bool on_screen = options.mode == ViewMode::kScreen && runtime.output_is_screen;
+  ShowRules rules;
+  rules.keep_pause_codes = options.keep_pause && options.mode != ViewMode::kHtml;
+  rules.fill = options.fill;
+  if (on_screen || options.fill) {
+    rules.caller = options.file ? sample_caller() : read_caller(runtime.channels, source.drop_file_path);
+  }
+
+  switch (options.mode) {
+    case ViewMode::kScreen:
+      if (on_screen) {
+        show_on_terminal(reading.pieces, rules.caller, runtime.terminal);
+      } else {
+        runtime.out << ansi_form(reading.pieces, rules);
+      }
+      break;
+    case ViewMode::kAnsi: write_replacing(runtime.files, options.output, ansi_form(reading.pieces, rules)); break;
+    case ViewMode::kHtml:
+      write_replacing(runtime.files, options.output, html_form(reading.pieces, rules, source.path));
+      break;
+    default: break;
+  }
+
+  if (!reading.problem && !menu.cut) return 0;
+  runtime.out.flush();
+  runtime.err << kProgram << ": " << source.path << ": "
+              << describe_problem(reading.problem.value_or(MenuProblem{}), menu.cut) << '\n';
   return kViewFailed;
 }
 

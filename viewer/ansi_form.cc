@@ -1,0 +1,58 @@
+// Writing the ANSI form.
+#include "viewer/ansi_form.h"
+
+namespace vestrel {
+
+namespace {
+
+// The ANSI colour of each colour of the text palette 0-7 (blue and red, cyan and brown swap places).
+constexpr char kAnsiColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+class AnsiScreen : public MenuScreen {
+ public:
+  explicit AnsiScreen(std::string& out) : out_(out) {}
+
+  void text(std::string_view bytes) override {
+    for (char c : bytes) out_ += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  }
+
+  void colour(int foreground, int background) override {
+    if (foreground == foreground_ && background == background_) return;
+    foreground_ = foreground;
+    background_ = background;
+    out_ += "\x1b[0;";
+    if (foreground >= 8) out_ += "1;";
+    if (background >= 8) out_ += "5;";
+    out_ += '3';
+    out_ += kAnsiColour[foreground & 7];
+    out_ += ";4";
+    out_ += kAnsiColour[background & 7];
+    out_ += 'm';
+  }
+
+  void line_end() override { out_ += "\r\n"; }
+  void clear_screen() override { out_ += "\x1b[2J\x1b[H"; }
+  bool pause() override { return true; }
+
+  void finish() {
+    if (foreground_ >= 0) out_ += "\x1b[0m";
+  }
+
+ private:
+  std::string& out_;
+  int foreground_ = -1;  // none set yet
+  int background_ = -1;
+};
+
+}  // namespace
+
+std::string ansi_form(const std::vector<Piece>& pieces, const ShowRules& rules) {
+  std::string out;
+  out.reserve(pieces.size() * 8);
+  AnsiScreen screen(out);
+  show_menu(pieces, rules, screen);
+  screen.finish();
+  return out;
+}
+
+}  // namespace vestrel
