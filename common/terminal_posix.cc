@@ -217,21 +217,34 @@ class PosixTerminal : public Terminal {
 
   std::optional<unsigned char> read_key() override {
     if (in_tty_) keep_raw_mode();
-    int b = read_byte(in_);
+    int b = pushed_back_ >= 0 ? std::exchange(pushed_back_, -1) : read_byte(in_);
     if (b < 0 || b == kCtrlC) return std::nullopt;
-    if (!in_tty_ || (b != kEscape && b < 0x80)) return static_cast<unsigned char>(b);
+    if (!in_tty_) return static_cast<unsigned char>(b);
     // The rest of the key's escape sequence or UTF-8 character, so that none of it counts as the next key.
-    std::string sequence(1, static_cast<char>(b));
-    while (wait_for_input(in_, kEscapeWaitMs) && sequence.size() < 16) {
-      char more[16];
-      ssize_t got = ::read(in_, more, sizeof more - sequence.size());
-      if (got <= 0) break;
-      sequence.append(more, static_cast<std::size_t>(got));
-      if (b != kEscape && sequence.size() >= static_cast<std::size_t>(utf8_sequence_length(b))) break;
+    if (b == kEscape) {
+      if (!wait_for_input(in_, kEscapeWaitMs)) return kEscape;
+      int next = read_byte(in_);
+      if (next == '[') {
+        for (int c = read_byte(in_); c >= 0x20 && c < 0x40; c = read_byte(in_)) {
+        }
+      } else if (next == 'O') {
+        read_byte(in_);
+      } else {
+        pushed_back_ = next;  // Esc, then a key of its own
+      }
+      return kEscape;
     }
-    if (b == kEscape) return static_cast<unsigned char>(b);
-    std::optional<char32_t> code_point =
-        decode_utf8(std::string_view(sequence).substr(0, static_cast<std::size_t>(utf8_sequence_length(b))));
+    if (b < 0x80) return static_cast<unsigned char>(b);
+    std::string sequence(1, static_cast<char>(b));
+    for (int i = 1; i < utf8_sequence_length(static_cast<unsigned char>(b)); ++i) {
+      int c = read_byte(in_);
+      if (c < 0x80 || c >= 0xC0) {
+        pushed_back_ = c;
+        break;
+      }
+      sequence += static_cast<char>(c);
+    }
+    std::optional<char32_t> code_point = decode_utf8(sequence);
     std::optional<unsigned char> byte = code_point ? cp437_byte(*code_point) : std::nullopt;
     return byte.value_or('?');
   }
@@ -297,6 +310,7 @@ class PosixTerminal : public Terminal {
   std::string colour_sequence() const { return ansi_colour(coloured_, foreground_, background_); }
 
   std::unique_ptr<RawMode> raw_;
+  int pushed_back_ = -1;  // a key read with the one before it
   int in_;
   int out_;
   bool in_tty_;

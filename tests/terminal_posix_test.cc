@@ -141,6 +141,14 @@ TEST_F(PipedTerminal, PauseEndsAtOnceWhenInputWaitsAndLeavesIt) {
   EXPECT_EQ(terminal_->read_line(), "typed ahead");
 }
 
+TEST_F(PipedTerminal, KeysAreTheBytesAsTheyCome) {
+  type_all("q\n\x03");
+  EXPECT_EQ(terminal_->read_key(), 'q');
+  EXPECT_EQ(terminal_->read_key(), '\n');
+  EXPECT_EQ(terminal_->read_key(), std::nullopt);  // Ctrl-C
+  EXPECT_EQ(terminal_->read_key(), std::nullopt);  // the end of input
+}
+
 TEST_F(PipedTerminal, PauseEndsAtOnceAtTheEndOfInput) {
   end_input();
   Clock::time_point start = Clock::now();
@@ -438,6 +446,23 @@ TEST_F(PtyTerminal, PauseEndsAtAKeyAndTakesIt) {
   EXPECT_LT(elapsed_ms(start), 2000);
   type("ab\r");
   EXPECT_EQ(terminal_->read_line(), "ab");
+}
+
+// One key at a time, no Enter: a cursor key or a typed UTF-8 character is
+// one key, and nothing of it is left for the next.
+TEST_F(PtyTerminal, KeysComeOneAtATime) {
+  struct Case {
+    const char* typed;
+    std::optional<unsigned char> key;
+  };
+  const Case cases[] = {{"q", 'q'},           {"\r", '\r'},         {"\x1b[A", 0x1B},
+                        {"\xc3\xa9", 0x82},    {"\xe2\x82\xac", '?'}, {"\x03", std::nullopt}};
+  for (const Case& c : cases) {
+    type(std::string(c.typed) + "x");
+    EXPECT_EQ(terminal_->read_key(), c.key) << visible(c.typed);
+    EXPECT_EQ(terminal_->read_key(), 'x') << visible(c.typed);
+  }
+  EXPECT_EQ(screen(20, 50), "") << "a key is not echoed";
 }
 
 TEST_F(PtyTerminal, PauseWaitsTheSecondsWithoutAKey) {
