@@ -65,7 +65,7 @@ TEST(AnsiForm, FilledValuesStayText) {
 // against its door list: two screens, each line where and in the colour
 // that its display codes put it.
 TEST(AnsiForm, MenuPageByPage) {
-  Channels channels(posix_file_system());
+  Channels channels(system_file_system());
   DoorList doors = read_door_list(channels, testing::fixture_path("menus/clear_screen.dat"));
   ASSERT_EQ(doors.count, 11);
   std::string menu = testing::fixture("menus/clear_screen.bbs");
