@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build)
 if [ "${1:-}" = test ]; then
   packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev)
+  # vlview's web page drawn by a real browser, in a font with line-drawing glyphs.
+  packages+=(chromium fonts-dejavu-core)
 fi
 # scripts/benchmark.sh and the profiling of docs/performance.md.
 if [ "${1:-}" = bench ]; then
