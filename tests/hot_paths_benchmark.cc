@@ -14,6 +14,9 @@
 #include "common/number_text.h"
 #include "common/terminal.h"
 #include "common/text_to_number.h"
+#include "viewer/ansi_form.h"
+#include "viewer/display_codes.h"
+#include "viewer/html_form.h"
 
 namespace vestrel {
 namespace {
@@ -114,6 +117,29 @@ void BM_TextToNumber(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
 }
 BENCHMARK(BM_TextToNumber);
+
+// vlview: the 100-door text menu read for its display codes and written as
+// the ANSI form and as the web page.
+std::string hundred_door_menu() {
+  std::unique_ptr<ReadableFile> file =
+      system_file_system().open_read(std::string(VESTREL_FIXTURES) + "/menus/hundred.bbs");
+  std::string bytes;
+  char block[4096];
+  while (std::size_t got = file->read(block, sizeof block)) bytes.append(block, got);
+  return bytes;
+}
+
+void BM_AnsiForm100(benchmark::State& state) {
+  const std::string menu = hundred_door_menu();
+  for (auto _ : state) benchmark::DoNotOptimize(ansi_form(read_display_codes(menu).pieces, ShowRules{}));
+}
+BENCHMARK(BM_AnsiForm100);
+
+void BM_HtmlForm100(benchmark::State& state) {
+  const std::string menu = hundred_door_menu();
+  for (auto _ : state) benchmark::DoNotOptimize(html_form(read_display_codes(menu).pieces, ShowRules{}, "menu"));
+}
+BENCHMARK(BM_HtmlForm100);
 
 }  // namespace
 }  // namespace vestrel
