@@ -164,6 +164,15 @@ void Channels::close(Real number) {
       throw;
     }
   });
+  // Files closed together (both menus) share one sync of their directory.
+  if (!writing_any()) file_system_.make_durable();
+}
+
+bool Channels::writing_any() const {
+  for (const auto& channel : channels_) {
+    if (channel && channel->sink) return true;
+  }
+  return false;
 }
 
 void Channels::flush(Real number) {
@@ -182,6 +191,8 @@ void Channels::abandon_all() {
     if (channel && channel->sink) channel->sink->abandon();
     channel.reset();
   }
+  // What was committed before the failure stays.
+  file_system_.make_durable();
 }
 
 Channels::Channel& Channels::channel_for(Real number) {

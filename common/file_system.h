@@ -20,7 +20,8 @@ class WritableFile {
  public:
   virtual ~WritableFile() = default;
   virtual void write(const char* bytes, std::size_t size) = 0;
-  // Makes everything written durable and visible under the file's name.
+  // Makes everything written durable and visible under the file's name; the
+  // name itself may wait for FileSystem::make_durable.
   virtual void commit() = 0;
   // Gives up: a replacement leaves the old file whole.
   virtual void abandon() = 0;
@@ -51,6 +52,11 @@ class FileSystem {
   // An exclusive lock on the file lock_name in the directory of dos_path.
   virtual std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                                 std::chrono::milliseconds timeout) = 0;
+
+  // Makes the names of every file committed so far durable. A system that
+  // syncs a directory once after its last rename rather than after each does
+  // it here; one whose commit is durable by itself has nothing to do.
+  virtual void make_durable() {}
 };
 
 // The machine's own file system: DOS paths mapped onto POSIX ones, or on

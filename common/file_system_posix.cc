@@ -1,7 +1,8 @@
 // DOS paths on POSIX: drive letters from VESTREL_DRIVE_X, both separators,
 // names matched without regard to case; replacement through a temporary
-// file renamed over the old one; the lock is a byte-range lock on byte 0,
-// which Windows nodes (LockFileEx) and network file systems honour too.
+// file renamed over the old one, each directory synced once after its last
+// rename of a run; the lock is a byte-range lock on byte 0, which Windows
+// nodes (LockFileEx) and network file systems honour too.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,7 +111,14 @@ std::string real_path(const std::string& path) {
   return result;
 }
 
-std::string resolve_dos_path(std::string_view dos_path) {
+// What the last part of a path was found to be, by lstat.
+struct LastPart {
+  bool exists = false;
+  struct stat info {};
+};
+
+std::string resolve_dos_path(std::string_view dos_path, LastPart& last_part) {
+  last_part = {};
   if (dos_path.empty()) return {};
   std::string root;
   std::string_view rest = dos_path;
@@ -139,17 +149,28 @@ std::string resolve_dos_path(std::string_view dos_path) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     std::string written = join_path(path, parts[i]);
+    struct stat st {};
+    // The usual case, a name spelled as it is on the disk, costs one call and no directory scan.
+    if (!last && stat(written.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      path = written;
+      continue;
+    }
+    if (last && lstat(written.c_str(), &st) == 0) {
+      last_part = {true, st};
+      path = written;
+      break;
+    }
     if (parts[i] == "." || parts[i] == ".." || exists(written)) {
       path = written;
     } else if (std::string match = match_ignoring_case(path, parts[i]); !match.empty()) {
       path = join_path(path, match);
+      if (last) last_part.exists = lstat(path.c_str(), &last_part.info) == 0;
     } else if (last) {
       path = written;  // a file to be created, or one that is not there
     } else {
       throw Failure(FailureCode::kPathNotFound);
     }
     if (!last) {
-      struct stat st {};
       if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw Failure(FailureCode::kPathNotFound);
     }
   }
@@ -189,33 +210,73 @@ std::string temporary_prefix(const std::string& target) {
   return "." + base_name(target) + ".";
 }
 
-// Temporary files left by a process that died before it could rename them.
-void remove_stale_temporaries(const std::string& target) {
-  std::string dir = directory_of(target);
-  std::string prefix = temporary_prefix(target);
+// The name NAME a temporary file ".NAME.PID.XXXXXX" stands in for, when
+// the process PID that made it has died; "" for any other entry.
+std::string dead_temporary_of(std::string_view entry) {
+  std::size_t last_dot = entry.rfind('.');
+  if (entry.size() < 2 || entry[0] != '.' || last_dot == std::string_view::npos || last_dot == 0 ||
+      entry.size() - last_dot != 7) {
+    return {};
+  }
+  std::size_t pid_dot = entry.rfind('.', last_dot - 1);
+  if (pid_dot == std::string_view::npos || pid_dot < 2 || last_dot - pid_dot < 2) return {};
+  std::string pid_text(entry.substr(pid_dot + 1, last_dot - pid_dot - 1));
+  if (pid_text.find_first_not_of("0123456789") != std::string::npos || pid_text.size() > 10) return {};
+  long pid = std::strtol(pid_text.c_str(), nullptr, 10);
+  if (pid <= 0 || pid > INT_MAX) return {};
+  if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return {};
+  return std::string(entry.substr(1, pid_dot - 1));
+}
+
+// Temporary files of dead processes in a directory, each with the name it stood in for.
+std::vector<std::pair<std::string, std::string>> dead_temporaries_in(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> dead;
   DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  std::vector<std::string> stale;
+  if (!d) return dead;
   while (dirent* entry = readdir(d)) {
-    std::string_view name = entry->d_name;
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view rest = name.substr(prefix.size());
-    std::size_t dot = rest.find('.');
-    if (dot == std::string_view::npos || dot == 0 || rest.size() - dot != 7) continue;
-    std::string pid_text(rest.substr(0, dot));
-    if (pid_text.find_first_not_of("0123456789") != std::string::npos) continue;
-    long pid = std::strtol(pid_text.c_str(), nullptr, 10);
-    if (pid <= 0 || pid > INT_MAX) continue;
-    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.emplace_back(name);
+    if (std::string name = dead_temporary_of(entry->d_name); !name.empty()) dead.emplace_back(entry->d_name, name);
   }
   closedir(d);
-  for (const auto& name : stale) unlink(join_path(dir, name).c_str());
+  return dead;
 }
+
+// Directories whose renames are not yet durable, in the order of the renames.
+class UnsyncedDirectories {
+ public:
+  ~UnsyncedDirectories() { sync_all(); }
+
+  // A directory's renames reach the disk before any rename in another:
+  // files in different directories become durable in the order they were committed.
+  void before_rename_in(const std::string& dir) {
+    for (const std::string& other : dirs_) {
+      if (other != dir) {
+        sync_all();
+        return;
+      }
+    }
+  }
+  void renamed_in(const std::string& dir) {
+    if (std::find(dirs_.begin(), dirs_.end(), dir) == dirs_.end()) dirs_.push_back(dir);
+  }
+  void sync_all() {
+    for (const std::string& dir : dirs_) {
+      int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+      }
+    }
+    dirs_.clear();
+  }
+
+ private:
+  std::vector<std::string> dirs_;
+};
 
 class PosixReplacement : public WritableFile {
  public:
-  explicit PosixReplacement(std::string target) : target_(std::move(target)) {
-    remove_stale_temporaries(target_);
+  PosixReplacement(std::string target, mode_t mode, UnsyncedDirectories& unsynced)
+      : target_(std::move(target)), unsynced_(unsynced) {
     std::string pattern = join_path(directory_of(target_), temporary_prefix(target_)) +
                           std::to_string(getpid()) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -223,16 +284,6 @@ class PosixReplacement : public WritableFile {
     fd_ = mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) fail(errno == ENOENT ? ENOTDIR : errno, Use::kOpen);
     temporary_ = name.data();
-    // The new file keeps the old one's permission bits, or gets the usual ones.
-    struct stat st {};
-    mode_t mode;
-    if (stat(target_.c_str(), &st) == 0) {
-      mode = st.st_mode & 07777;
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
     fchmod(fd_, mode);
   }
   ~PosixReplacement() override { abandon(); }
@@ -247,13 +298,11 @@ class PosixReplacement : public WritableFile {
       fail(errno, Use::kTransfer);
     }
     fd_ = -1;
+    std::string dir = directory_of(target_);
+    unsynced_.before_rename_in(dir);
     if (rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno, Use::kTransfer);
     temporary_.clear();
-    int dir = ::open(directory_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      fsync(dir);
-      ::close(dir);
-    }
+    unsynced_.renamed_in(dir);
   }
 
   void abandon() override {
@@ -265,6 +314,7 @@ class PosixReplacement : public WritableFile {
 
  private:
   std::string target_;
+  UnsyncedDirectories& unsynced_;
   std::string temporary_;
   int fd_ = -1;
 };
@@ -333,23 +383,21 @@ class PosixLock : public FileLock {
 
 class PosixFileSystem : public FileSystem {
  public:
-  // One name for one file however the path spells it: the real path of a
-  // file that exists; for one still to be made, the real directory and the
-  // name in lower case, since DOS names have no case.
+  // One name for one file however the path spells it: the device and inode
+  // of a file that exists; for one still to be made, those of its directory
+  // and the name in lower case, since DOS names have no case.
   std::string resolve(std::string_view dos_path) override {
-    std::string path = resolve_dos_path(dos_path);
-    if (path.empty()) return path;
-    if (std::string real = real_path(path); !real.empty()) return real;
-    std::string dir = real_path(directory_of(path));
-    std::string name = base_name(path);
-    for (char& c : name) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return join_path(dir.empty() ? directory_of(path) : dir, name);
+    just_resolved_.reset();
+    Lookup found{std::string(dos_path), {}, {}};
+    found.path = resolve_dos_path(dos_path, found.last_part);
+    if (found.path.empty()) return {};
+    std::string name = identity(found);
+    just_resolved_ = std::move(found);
+    return name;
   }
 
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
-    std::string path = resolve_dos_path(dos_path);
+    std::string path = look_up(dos_path).path;
     if (path.empty()) throw Failure(FailureCode::kFileNotFound);
     int fd;
     do {
@@ -358,7 +406,7 @@ class PosixFileSystem : public FileSystem {
     if (fd < 0) fail(errno, Use::kOpen);
     // A run killed while it replaced this file left its temporary file
     // beside it; a later run that only reads the file clears it too.
-    remove_stale_temporaries(path);
+    remove_dead_temporaries(path);
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd);
@@ -368,17 +416,36 @@ class PosixFileSystem : public FileSystem {
   }
 
   std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override {
-    std::string path = writable_target(dos_path);
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    Lookup found = look_up(dos_path);
+    std::string path = found.path;
+    if (path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    struct stat st = found.last_part.info;
+    bool exists = found.last_part.exists;
+    bool link = exists && S_ISLNK(st.st_mode);
+    if (link) exists = stat(path.c_str(), &st) == 0;
+    if (exists) check_writable(path, st);
+    if (link) {
       // Replace the file the link names, not the link.
       if (std::string real = real_path(path); !real.empty()) path = real;
     }
-    return std::make_unique<PosixReplacement>(path);
+    remove_dead_temporaries(path);
+    // The new file keeps the old one's permission bits, or gets the usual ones.
+    mode_t mode;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    return std::make_unique<PosixReplacement>(path, mode, unsynced_);
   }
 
   std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override {
-    std::string path = writable_target(dos_path);
+    Lookup found = look_up(dos_path);
+    std::string path = found.path;
+    if (path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    if (struct stat st {}; stat(path.c_str(), &st) == 0) check_writable(path, st);
     int fd;
     do {
       fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -403,10 +470,12 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                         std::chrono::milliseconds timeout) override {
-    std::string target = resolve_dos_path(dos_path);
+    std::string target = look_up(dos_path).path;
     std::string dir = target.empty() ? "." : directory_of(target);
     std::string path = join_path(dir, lock_name);
-    if (std::string match = match_ignoring_case(dir, lock_name); !match.empty()) path = join_path(dir, match);
+    if (struct stat st {}; lstat(path.c_str(), &st) != 0) {
+      if (std::string match = match_ignoring_case(dir, lock_name); !match.empty()) path = join_path(dir, match);
+    }
     int fd;
     do {
       fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -427,18 +496,74 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<PosixLock>(fd);
   }
 
+  void make_durable() override { unsynced_.sync_all(); }
+
  private:
-  static std::string writable_target(std::string_view dos_path) {
-    std::string path = resolve_dos_path(dos_path);
-    if (path.empty()) throw Failure(FailureCode::kPathFileAccessError);
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) throw Failure(FailureCode::kPathFileAccessError);
-      // A read-only file stays protected, although it is replaced by renaming.
-      if (access(path.c_str(), W_OK) != 0) throw Failure(FailureCode::kPermissionDenied);
-    }
-    return path;
+  struct Lookup {
+    std::string dos_path;
+    std::string path;
+    LastPart last_part;
+  };
+
+  // The path resolved just before, as a channel resolves it and then opens
+  // it, or else resolved now.
+  Lookup look_up(std::string_view dos_path) {
+    std::optional<Lookup> resolved = std::move(just_resolved_);
+    just_resolved_.reset();
+    if (resolved && resolved->dos_path == dos_path) return std::move(*resolved);
+    Lookup found{std::string(dos_path), {}, {}};
+    found.path = resolve_dos_path(dos_path, found.last_part);
+    return found;
   }
+
+  static std::string identity(const Lookup& found) {
+    struct stat st = found.last_part.info;
+    if (found.last_part.exists && (!S_ISLNK(st.st_mode) || stat(found.path.c_str(), &st) == 0)) {
+      return "#" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    }
+    std::string dir = directory_of(found.path);
+    std::string name = base_name(found.path);
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (stat(dir.c_str(), &st) == 0) return "#" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + name;
+    return join_path(dir, name);
+  }
+
+  static void check_writable(const std::string& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) throw Failure(FailureCode::kPathFileAccessError);
+    // A read-only file stays protected, although it is replaced by renaming.
+    if (access(path.c_str(), W_OK) != 0) throw Failure(FailureCode::kPermissionDenied);
+  }
+
+  // Clears the temporary files of dead processes that stood in for the
+  // file. Each directory named from the root is searched once: what a dead
+  // process left there is remembered for every file of the directory.
+  void remove_dead_temporaries(const std::string& target) {
+    std::string dir = directory_of(target);
+    std::string name = base_name(target);
+    std::vector<std::pair<std::string, std::string>> unremembered;
+    auto* dead = &unremembered;
+    if (dir.starts_with('/')) {
+      auto [remembered, fresh] = dead_temporaries_.try_emplace(dir);
+      dead = &remembered->second;
+      if (fresh) *dead = dead_temporaries_in(dir);
+    } else {
+      unremembered = dead_temporaries_in(dir);
+    }
+    for (auto it = dead->begin(); it != dead->end();) {
+      if (it->second == name) {
+        unlink(join_path(dir, it->first).c_str());
+        it = dead->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::optional<Lookup> just_resolved_;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> dead_temporaries_;
+  UnsyncedDirectories unsynced_;
 };
 
 }  // namespace

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Times vestrel in door mode on a board of 100 doors against a process that
 # does nothing (/bin/true): wall time and ratio (hyperfine), CPU time beyond
-# process start, peak memory (/usr/bin/time), then the hot-path benchmarks.
+# process start, peak memory (/usr/bin/time), the hot-path benchmarks; then
+# against the floor (scripts/floor.c), the least any program can do for the
+# same job, on the disk and on tmpfs, in pairs: the median ratio comes last.
 #
-#   scripts/benchmark.sh   (installs what it needs: scripts/install-deps.sh bench)
+#   scripts/benchmark.sh          (installs what it needs: scripts/install-deps.sh bench)
+#   scripts/benchmark.sh growth   how a run grows with the doors of the list and
+#                                 with the nodes that share one work directory
 #
 # RUNS (default 300) is the runs of each measurement, ROUNDS (default 5) the
-# rounds of CPU measurement; BOARD_DIR (default /tmp) is where the board lies:
-# on a disk the fsyncs of the safe replacement count, on a tmpfs such as
-# /dev/shm they cost next to nothing; BUILD_DIR (default build) the build tree.
+# rounds of CPU measurement, PAIRS (default 500) the pairs of runs against
+# the floor; BOARD_DIR (default /tmp) is where the board lies: on a disk the
+# fsyncs of the safe replacement count, on a tmpfs such as /dev/shm they cost
+# next to nothing; FLOOR_DIRS (default "/dev/shm /tmp") where the floor is
+# run, the last one printed last; BUILD_DIR (default build) the build tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$(pwd)
 runs=${RUNS:-300}
 rounds=${ROUNDS:-5}
 
@@ -23,16 +30,87 @@ grep -q 'build bin/vestrel_benchmarks:' "$build/build.ninja" && targets+=(vestre
 cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null
 vestrel="$build/bin/vestrel"
 
-# The board: 100 doors, one node, a DOOR.SYS of the published layout.
-board=$(mktemp -d "${BOARD_DIR:-/tmp}/vestrel-bench.XXXXXX")
-trap 'rm -rf "$board"' EXIT
-mkdir "$board/DOORS" "$board/NODE1"
-cp tests/fixtures/menus/hundred.dat "$board/DOORS/vestrel.dat"
-cp examples/board/NODE1/DOOR.SYS "$board/NODE1/DOOR.SYS"
-printf 'C:\\DOORS\r\nC:\\NODE1\\DOOR.SYS\r\nC:\\NODE1\\VESTREL.RIP\r\nC:\\NODE1\\VESTREL.BBS\r\n' >"$board/vlcfg.001"
+# A board in the directory $1 whose list holds the first $2 doors of the
+# 100, with nodes 1 to $3 (default 1) sharing C:\DOORS; prints its path.
+make_board() {
+  local board node
+  board=$(mktemp -d "$1/vestrel-bench.XXXXXX")
+  boards+=("$board")
+  mkdir "$board/DOORS"
+  head -n $((6 * $2)) tests/fixtures/menus/hundred.dat >"$board/DOORS/vestrel.dat"
+  for ((node = 1; node <= ${3:-1}; node++)); do
+    mkdir "$board/NODE$node"
+    cp examples/board/NODE1/DOOR.SYS "$board/NODE$node/DOOR.SYS"
+    printf 'C:\\DOORS\r\nC:\\NODE%d\\DOOR.SYS\r\nC:\\NODE%d\\VESTREL.RIP\r\nC:\\NODE%d\\VESTREL.BBS\r\n' \
+      "$node" "$node" "$node" >"$board/vlcfg.$(printf %03d "$node")"
+  done
+  (cd "$board" && VESTREL_DRIVE_C="$board" "$vestrel" '*05' | grep -q 'Complete !!') ||
+    { echo "vestrel does not run on the board" >&2; exit 1; }
+  echo "$board"
+}
+boards=()
+trap 'rm -rf "${boards[@]}"' EXIT
+
+# The floor, and the timer of pairs of runs, built like vestrel: static.
+bench_bin="$build/bench"
+mkdir -p "$bench_bin"
+${CC:-cc} -O2 -Wall -Wextra -static-pie -o "$bench_bin/floor" scripts/floor.c
+${CC:-cc} -O2 -Wall -Wextra -o "$bench_bin/paired" scripts/paired.c
+
+# The floor's command line for the board $1 (node 1), from the sizes of the menus vestrel wrote there.
+floor_command() {
+  echo "$bench_bin/floor vlcfg.001 NODE1/DOOR.SYS DOORS/vestrel.dat" \
+    "NODE1/VESTREL.RIP $(stat -c %s "$1/NODE1/VESTREL.RIP") NODE1/VESTREL.BBS $(stat -c %s "$1/NODE1/VESTREL.BBS")"
+}
+
+# System calls of one run of the command in the board $1, from strace.
+system_calls() {
+  local board=$1
+  shift
+  (cd "$board" && VESTREL_DRIVE_C="$board" strace -f -c -o "$board/strace.txt" "$@" >/dev/null)
+  awk '$NF == "total" { print $4 }' "$board/strace.txt"
+  rm -f "$board/strace.txt"
+}
+
+# vestrel against the floor on the board $1, PAIRS pairs: "vestrel_ms floor_ms ratio q1 q3".
+against_floor() {
+  (cd "$1" && VESTREL_DRIVE_C="$1" "$bench_bin/paired" "${PAIRS:-500}" 20 "$vestrel" '*05' -- $(floor_command "$1"))
+}
+
+if [ "${1:-}" = growth ]; then
+  echo "== Growth with the doors of the list (${BOARD_DIR:-/tmp}, ${PAIRS:-500} pairs against the floor)"
+  echo "| doors | vestrel | floor | ratio | system calls, vestrel | floor |"
+  echo "|---|---|---|---|---|---|"
+  for doors in 1 10 50 100; do
+    board=$(make_board "${BOARD_DIR:-/tmp}" "$doors")
+    read -r v f r _ _ < <(against_floor "$board")
+    printf '| %d | %.2f ms | %.2f ms | %.2f | %s | %s |\n' "$doors" "$v" "$f" "$r" \
+      "$(system_calls "$board" "$vestrel" '*05')" "$(system_calls "$board" $(floor_command "$board"))"
+  done
+  seconds=${SECONDS_PER_POINT:-5}
+  echo "== Nodes sharing one work directory (${BOARD_DIR:-/tmp}, 100 doors, ${seconds} s a point)"
+  echo "| nodes | runs per second | against 1 node |"
+  echo "|---|---|---|"
+  board=$(make_board "${BOARD_DIR:-/tmp}" 100 8)
+  one=""
+  for nodes in 1 2 4 8; do
+    runs=$(cd "$board" && export VESTREL_DRIVE_C="$board" && {
+      end=$((${EPOCHREALTIME/./} + seconds * 1000000))
+      for ((node = 1; node <= nodes; node++)); do
+        (n=0; while [ "${EPOCHREALTIME/./}" -lt "$end" ]; do "$vestrel" '*05' "#0$node" >/dev/null; n=$((n + 1)); done; echo "$n") &
+      done
+      wait
+    } | awk '{ total += $1 } END { print total }')
+    rate=$(awk -v runs="$runs" -v s="$seconds" 'BEGIN { printf "%.0f", runs / s }')
+    [ -n "$one" ] || one=$rate
+    printf '| %d | %s | %.2f |\n' "$nodes" "$rate" "$(awk -v r="$rate" -v o="$one" 'BEGIN { print r / o }')"
+  done
+  exit 0
+fi
+
+board=$(make_board "${BOARD_DIR:-/tmp}" 100)
 export VESTREL_DRIVE_C="$board"
 cd "$board"
-"$vestrel" '*05' | grep -q 'Complete !!' || { echo "vestrel does not run on the board" >&2; exit 1; }
 
 # CPU (user + system) of one run in microseconds, from the shell's account
 # of its children over many runs.
@@ -81,3 +159,15 @@ if [ -x "$build/bin/vestrel_benchmarks" ]; then
   echo "== Hot paths"
   "$build/bin/vestrel_benchmarks" 2>/dev/null
 fi
+
+echo "== Against the floor: the least any program can do for the same job (${PAIRS:-500} pairs)"
+cd "$repo"
+for dir in ${FLOOR_DIRS:-/dev/shm /tmp}; do
+  board=$(make_board "$dir" 100)
+  fs=$(stat -f -c %T "$board")
+  printf 'system calls of a run on %s: vestrel %s, floor %s\n' "$fs" \
+    "$(system_calls "$board" "$vestrel" '*05')" "$(system_calls "$board" $(floor_command "$board"))"
+  read -r v f r q1 q3 < <(against_floor "$board")
+  printf 'wall time on %s (%s): vestrel %.2f ms, floor %.2f ms, median ratio %.2f (quartiles %.2f to %.2f)\n' \
+    "$fs" "$dir" "$v" "$f" "$r" "$q1" "$q3"
+done

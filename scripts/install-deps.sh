@@ -11,7 +11,7 @@ if [ "${1:-}" = test ]; then
 fi
 # scripts/benchmark.sh and the profiling of docs/performance.md.
 if [ "${1:-}" = bench ]; then
-  packages+=(libbenchmark-dev hyperfine time valgrind)
+  packages+=(libbenchmark-dev hyperfine time valgrind strace)
 fi
 
 missing=()
