@@ -542,6 +542,28 @@ TEST_F(ChannelsTest, StaleTemporaryFilesAreRemovedByTheNextRead) {
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"DOOR.SYS"});
 }
 
+// A directory is searched once; what a dead process left for another file
+// of it is remembered and cleared when that file is replaced.
+TEST_F(ChannelsTest, StaleTemporaryFilesOfEachFileOfADirectoryAreRemoved) {
+  write_file(path("DOOR.SYS"), "COM1:\r\n");
+  write_file(path("menu.rip"), "old\r\n");
+  std::string door_sys = ".DOOR.SYS." + std::to_string(dead_process()) + ".AbC123";
+  std::string menu = ".menu.rip." + std::to_string(dead_process()) + ".dEf456";
+  std::string live = ".menu.rip." + std::to_string(getpid()) + ".XyZ789";
+  std::string lookalike = ".menu.rip." + std::to_string(dead_process()) + ".toolong7";
+  for (const std::string& name : {door_sys, menu, live, lookalike}) write_file(path(name), "half");
+  channels.open(path("door.sys"), OpenMode::kReading, 1);
+  channels.close(1);
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(list_dir(dir.path()), sorted({menu, live, lookalike, "DOOR.SYS", "menu.rip"}));
+  write_through("MENU.RIP", OpenMode::kWriting, "new\r\n");
+  EXPECT_EQ(list_dir(dir.path()), sorted({live, lookalike, "DOOR.SYS", "menu.rip"}));
+  EXPECT_EQ(read_file(path("menu.rip")), "new\r\n");
+}
+
 TEST_F(ChannelsTest, ReadOnlyFileIsNotReplaced) {
   write_file(path("ro"), "old\r\n");
   chmod(path("ro").c_str(), 0444);

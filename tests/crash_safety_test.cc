@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -388,6 +389,122 @@ TEST(CrashSafety, VestrelKilledBeforeEachSystemCallLeavesWholeFiles) {
   EXPECT_EQ(report.stages.size(), 5u) << report.summary();
   EXPECT_GT(report.left_temporaries, 0) << report.summary();
   RecordProperty("system_calls", calls);
+}
+
+// The text at addr in the traced process.
+std::string traced_string(pid_t pid, unsigned long long addr) {
+  std::string text;
+  for (;;) {
+    errno = 0;
+    long word = ptrace(PTRACE_PEEKDATA, pid, reinterpret_cast<void*>(addr + text.size()), nullptr);
+    if (errno != 0) return text;
+    for (std::size_t i = 0; i < sizeof word; ++i) {
+      char c = static_cast<char>((static_cast<unsigned long>(word) >> (8 * i)) & 0xff);
+      if (c == '\0') return text;
+      text += c;
+    }
+  }
+}
+
+// The renames of a whole run and the syncs of directories, in order, as
+// "rename DIR" and "sync DIR" with DIR relative to root.
+std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, const std::string& root) {
+  Spawned spawned = testing::spawn_program("vestrel", options, [] { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
+  close(spawned.input);
+  spawned.input = -1;
+  int status = 0;
+  waitpid(spawned.pid, &status, 0);
+  ptrace(PTRACE_SETOPTIONS, spawned.pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  auto relative = [&root](std::string path) {
+    if (path.starts_with(root + "/")) path = path.substr(root.size() + 1);
+    return path;
+  };
+  auto directory = [](const std::string& path) { return path.substr(0, path.rfind('/')); };
+  std::vector<std::string> events;
+  std::map<long long, std::string> directories;  // open descriptors of directories
+  std::string opening;                            // the directory an openat is opening
+  int pass_signal = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, spawned.pid, nullptr, pass_signal);
+    pass_signal = 0;
+    waitpid(spawned.pid, &status, 0);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass_signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, spawned.pid, sizeof info, &info) <= 0) {
+      ADD_FAILURE() << "no system call information from this kernel";
+      kill(spawned.pid, SIGKILL);
+      waitpid(spawned.pid, &status, 0);
+      break;
+    }
+    if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
+      if (!opening.empty() && info.exit.rval >= 0) directories[info.exit.rval] = opening;
+      opening.clear();
+      continue;
+    }
+    const auto& args = info.entry.args;
+    switch (info.entry.nr) {
+#ifdef SYS_rename
+      case SYS_rename:
+        events.push_back("rename " + relative(directory(traced_string(spawned.pid, args[1]))));
+        break;
+#endif
+      case SYS_renameat:
+      case SYS_renameat2:
+        events.push_back("rename " + relative(directory(traced_string(spawned.pid, args[3]))));
+        break;
+      case SYS_openat:
+        if (args[2] & O_DIRECTORY) opening = relative(traced_string(spawned.pid, args[1]));
+        break;
+      case SYS_fsync:
+      case SYS_fdatasync:
+        if (directories.contains(static_cast<long long>(args[0]))) {
+          events.push_back("sync " + directories[static_cast<long long>(args[0])]);
+        }
+        break;
+      case SYS_close:
+        directories.erase(static_cast<long long>(args[0]));
+        break;
+    }
+  }
+  spawned.reaped = true;
+  spawned.status = status;
+  RunResult result = testing::finish_program(spawned, "");
+  EXPECT_EQ(result.err, "");
+  return events;
+}
+
+struct SyncCase {
+  const char* name;
+  const char* rip_menu;
+  const char* text_menu;
+  std::vector<std::string> events;
+};
+
+// Each directory is synced once after its last rename of the run, and before
+// any rename in another directory: the files reach the disk in the order
+// they are replaced.
+TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryChanges) {
+  if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
+  const SyncCase cases[] = {
+      {"both menus in one directory", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS",
+       {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS"}},
+      {"menus in two directories", "C:\\MENUS\\VL.RIP", "C:\\NODE\\VL.BBS",
+       {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "sync MENUS", "rename NODE",
+        "sync NODE"}},
+  };
+  for (const SyncCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir{testing::memory_temp_base()};
+    std::string root = fs::canonical(dir.path()).string();
+    CrashBoard board(root, 12);
+    testing::write_file(fs::path(root) / "vlcfg.001", std::string("C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\n") + c.rip_menu +
+                                                          "\r\n" + c.text_menu + "\r\nY\r\n");
+    EXPECT_EQ(renames_and_directory_syncs(board.options(3), root), c.events);
+  }
 }
 
 // A directory holding only the list, for vledit and vlconvt.

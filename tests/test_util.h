@@ -102,6 +102,7 @@ class FaultyFileSystem : public FileSystem {
                                         std::chrono::milliseconds timeout) override {
     return real_.lock_beside(dos_path, lock_name, timeout);
   }
+  void make_durable() override { real_.make_durable(); }
 
  private:
   FileSystem& real_;

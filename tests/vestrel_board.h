@@ -75,6 +75,7 @@ class BoardFileSystem : public FileSystem {
                                         std::chrono::milliseconds) override {
     return real_.lock_beside(rooted(dos_path), lock_name, lock_timeout);
   }
+  void make_durable() override { real_.make_durable(); }
 
  private:
   std::string rooted(std::string_view dos_path) const {
