@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds vestrel and runs it on a fresh copy of the sample board in
 # examples/board: first in Init mode, then as a BBS runs it before a caller
-# on node 1 opens door 5 (a door that knows no RIP).
+# on node 1 opens door 5 (a door that knows no RIP); then shows the first
+# page of the text menu with vlview.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$repo"
@@ -20,12 +21,19 @@ echo "== vestrel *05 #01 /NR        (door 5 on node 1, DOOR.SYS set from RIP to 
 "$repo/build/bin/vestrel" '*05' '#01' /NR
 echo
 
-echo "== The text menu, first page, as a caller sees it (display codes shown as typed)"
-iconv -f CP437 -t UTF-8 NODE1/VESTREL.BBS | sed -n '2,20p'
-echo
 echo "The board is in $work"
 echo "  node file:  $work/vlcfg.001"
 echo "  door list:  $work/DOORS/vestrel.dat   (door 5 now names Walter Kowalski)"
 echo "  DOOR.SYS:   $work/NODE1/DOOR.SYS   (line 20 now GR)"
 echo "  RIP menu:   $work/NODE1/VESTREL.RIP"
 echo "  text menu:  $work/NODE1/VESTREL.BBS"
+echo
+echo "== vlview        (the text menu's first page, as a caller on node 1 sees it)"
+if [ -t 1 ]; then
+  # No key to wait for, so it stops at the first page's pause.
+  "$repo/build/bin/vlview" </dev/null
+else
+  # Not a terminal: vlview writes the ANSI form; its first page, in UTF-8.
+  "$repo/build/bin/vlview" --fill | iconv -f CP437 -t UTF-8 | sed -n '1,18p'
+  echo
+fi

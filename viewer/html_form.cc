@@ -104,7 +104,9 @@ std::string html_form(const std::vector<Piece>& pieces, const ShowRules& rules, 
   out += "</title>\n<style>\n";
   out += kStyle;
   for (int i = 0; i < 16; ++i) out += ".f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}\n";
-  for (int i = 0; i < 8; ++i) out += ".b" + std::to_string(i) + "{background:" + std::string(kPalette[i]) + "}\n";
+  // Black is the page's own background: a span that painted it again would
+  // cover the descenders of the line above, rows being no taller than the font.
+  for (int i = 1; i < 8; ++i) out += ".b" + std::to_string(i) + "{background:" + std::string(kPalette[i]) + "}\n";
   out += "</style>\n</head>\n<body>\n";
   HtmlScreen screen(out);
   show_menu(pieces, rules, screen);
