@@ -10,6 +10,7 @@
 #include "common/node_config.h"
 #include "builder/usage_recording.h"
 #include "common/failure.h"
+#include "common/program_arguments.h"
 
 namespace vestrel {
 
@@ -64,6 +65,12 @@ void trap(Runtime& runtime, const Failure& failure, std::ostream& err) {
 }
 
 }  // namespace
+
+void show_help(std::ostream& out) {
+  for (std::string_view line : kUsage) out << line << '\n';
+  out << "  --help, -h or /? shows this text, --version the version; neither touches a file.\n"
+      << version_line("vestrel") << '\n';
+}
 
 void run_vestrel(Runtime& runtime, std::string_view tail, std::ostream& err) {
   if (tail.empty()) {

@@ -14,4 +14,7 @@ namespace vestrel {
 // " error", every replacement is dropped and the reason goes to err.
 void run_vestrel(Runtime& runtime, std::string_view tail, std::ostream& err);
 
+// The usage text of an empty tail, what else vestrel answers, and the version.
+void show_help(std::ostream& out);
+
 }  // namespace vestrel

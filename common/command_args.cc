@@ -36,4 +36,10 @@ Real door_number(std::string_view tail) {
   return number_at(tail, p + 1, p > 0);
 }
 
+TailRequest tail_request(std::string_view tail) {
+  if (tail == "--HELP" || tail == "-H" || tail == "/?") return TailRequest::kHelp;
+  if (tail == "--VERSION") return TailRequest::kVersion;
+  return TailRequest::kRun;
+}
+
 }  // namespace vestrel

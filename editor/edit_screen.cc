@@ -24,6 +24,7 @@ constexpr std::string_view kNewDoorName = "NEW DOOR";
 constexpr std::string_view kNoBody = "NoBody";
 constexpr std::string_view kSelectionPrompt = "Enter your selection now ";
 constexpr std::string_view kTimesUsedRefused = "Times Played must lie between -32768 and 32767.";
+constexpr std::string_view kTimesUsedNotNumber = "Times Played must be a number.";
 
 // Where the screen goes after an answer.
 enum class Next { kStart, kShow, kListing };
@@ -107,7 +108,11 @@ void edit_field(Console& console, DoorRecord& door, double line, std::string_vie
     case 1: door.name = text; break;
     case 2: door.last_user = text; break;
     case 3:
-      if (std::optional<Integer> times_used = typed_integer(text)) {
+      // An empty answer still counts as 0; a word would lose the count.
+      if (!text.empty() && !begins_with_number(text)) {
+        console.write_line(kTimesUsedNotNumber);
+        console.pause(kRefusedPauseSeconds);
+      } else if (std::optional<Integer> times_used = typed_integer(text)) {
         door.times_used = *times_used;
       } else {
         console.write_line(kTimesUsedRefused);

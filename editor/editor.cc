@@ -1,6 +1,9 @@
 // The editor driver: start-up and loading, the listing loop, the exit with save.
 #include "editor/editor.h"
 
+#include <filesystem>
+#include <memory>
+
 #include "common/failure.h"
 #include "editor/door_listing.h"
 #include "editor/edit_screen.h"
@@ -13,7 +16,20 @@ namespace {
 constexpr int kRed = 4;
 constexpr int kBlack = 0;
 constexpr int kFullPauseSeconds = 2;
+constexpr int kNewListPauseSeconds = 3;
 constexpr std::string_view kListFull = "The door list is full (100 doors).";
+
+// Looked at without creating anything: neither the list nor its lock file
+// appear until the save at X.
+bool list_exists(FileSystem& files, std::string_view door_list_path) {
+  try {
+    files.open_read(door_list_path);
+    return true;
+  } catch (const Failure& failure) {
+    // Any other failure is the read's to report.
+    return failure.code() != FailureCode::kFileNotFound;
+  }
+}
 
 }  // namespace
 
@@ -21,9 +37,18 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path) {
   Console& console = runtime.console;
   Channels& channels = runtime.channels;
   console.clear_screen();
+  // A sysop in the wrong directory must see this before anything is saved there.
+  bool is_new = !list_exists(runtime.files, door_list_path);
+  if (is_new) {
+    namespace fs = std::filesystem;
+    std::string dir = fs::weakly_canonical(fs::absolute(fs::path(door_list_path))).parent_path().string();
+    console.write_line("No vestrel.dat here: starting a new door list in " + dir);
+  }
   console.write("Vestrel Edit AT Work.....");
   DoorList list;
-  {
+  if (is_new) {
+    console.write("Reading Vestrel.dat ");
+  } else {
     // No other node may rewrite the list while it is read.
     std::unique_ptr<FileLock> lock = lock_door_list(runtime.files, door_list_path);
     Real channel = channels.lowest_free();
@@ -35,6 +60,7 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path) {
   console.line_end();
   console.write(static_cast<Integer>(list.count));
   console.write_line(" Doors Read.");
+  if (is_new) console.pause(kNewListPauseSeconds);
   return list;
 }
 

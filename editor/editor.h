@@ -8,8 +8,9 @@
 
 namespace vestrel {
 
-// Reads the list, creating an empty file when there is none, with the
-// start-up texts and a dot for each door. More than 100 doors is failure 9.
+// Reads the list with the start-up texts and a dot for each door. Without a
+// list it says so, pauses, and starts an empty one in memory only. More than
+// 100 doors is failure 9.
 DoorList load_doors(Runtime& runtime, std::string_view door_list_path);
 
 // Replaces the file with the edited list and shows the two closing lines.

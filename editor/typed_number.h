@@ -19,4 +19,8 @@ std::optional<int> typed_selection(std::string_view answer, int last);
 // outside -32768..32767: the field then keeps its old value.
 std::optional<Integer> typed_integer(std::string_view answer);
 
+// Whether the answer begins with a number by the text-to-number rule, where
+// a word such as "abc" would silently count as 0.
+bool begins_with_number(std::string_view answer);
+
 }  // namespace vestrel

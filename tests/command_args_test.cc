@@ -45,6 +45,31 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"#.5", 0, 0.5f, "vlcfg.0.5"},           // a node that is not whole
                       TailCase{"*AB #CD", 0, 0, "vlcfg.000"}));        // no digits at all
 
+struct RequestCase {
+  const char* command_line;
+  TailRequest request;
+};
+
+class TailRequests : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(TailRequests, OnlyAnExactTailAsksForHelpOrVersion) {
+  SCOPED_TRACE(GetParam().command_line);
+  EXPECT_EQ(tail_request(command_tail(GetParam().command_line)), GetParam().request);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, TailRequests,
+    ::testing::Values(RequestCase{"--help", TailRequest::kHelp}, RequestCase{"--HeLp", TailRequest::kHelp},
+                      RequestCase{"-h", TailRequest::kHelp}, RequestCase{"-H", TailRequest::kHelp},
+                      RequestCase{"/?", TailRequest::kHelp}, RequestCase{"  /?", TailRequest::kHelp},
+                      RequestCase{"--version", TailRequest::kVersion},
+                      RequestCase{"--Version", TailRequest::kVersion},
+                      // everything else keeps its meaning as a door-mode tail
+                      RequestCase{"/? ", TailRequest::kRun}, RequestCase{"-h *05", TailRequest::kRun},
+                      RequestCase{"*05 --help", TailRequest::kRun}, RequestCase{"-help", TailRequest::kRun},
+                      RequestCase{"/H", TailRequest::kRun}, RequestCase{"-v", TailRequest::kRun},
+                      RequestCase{"", TailRequest::kRun}));
+
 TEST(NodeConfigName, PadsWithZerosToThreeCharacters) {
   EXPECT_EQ(node_config_name(1), "vlcfg.001");
   EXPECT_EQ(node_config_name(12), "vlcfg.012");

@@ -232,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"2", "Bob", chess_with([](DoorRecord& d) { d.last_user = "Bob"; })},
         FieldCase{"3", "12.5", chess_with([](DoorRecord& d) { d.times_used = 12; })},
         FieldCase{"3", "13.5", chess_with([](DoorRecord& d) { d.times_used = 14; })},
-        FieldCase{"3", "many", chess_with([](DoorRecord& d) { d.times_used = 0; })},
+        FieldCase{"3", "", chess_with([](DoorRecord& d) { d.times_used = 0; })},  // empty is still 0
+        FieldCase{"3", "7 times", chess_with([](DoorRecord& d) { d.times_used = 7; })},
+        FieldCase{"3", "&H10", chess_with([](DoorRecord& d) { d.times_used = 16; })},
         FieldCase{"3", "-32768", chess_with([](DoorRecord& d) { d.times_used = -32768; })},
         FieldCase{"3", "32767.4", chess_with([](DoorRecord& d) { d.times_used = 32767; })},
         FieldCase{"4", "ar", chess_with([](DoorRecord& d) { d.graphics = "AR "; })},
@@ -245,23 +247,38 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"2.5", "Bob", chess()},  // names no line: the text is dropped
         FieldCase{"6.0", "01:02", chess_with([](DoorRecord& d) { d.time = "01:02"; })}));
 
-// Departure: a times used value out of range is refused; nothing is lost.
-class TimesUsedRefused : public ::testing::TestWithParam<const char*> {};
+// Departure: a times used value out of range, or no number at all, is
+// refused; nothing is lost.
+struct RefusedCase {
+  const char* text;
+  const char* message;
+};
+
+class TimesUsedRefused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(TimesUsedRefused, KeepsOldValueWithMessage) {
+  const RefusedCase& c = GetParam();
   DoorList list = one_door();
-  std::string screen = edit(list, 1, {"1", "Go", "3", GetParam(), "x"});
+  std::string screen = edit(list, 1, {"1", "Go", "3", c.text, "x"});
   EXPECT_EQ(list.door(1).times_used, 12);
   EXPECT_EQ(list.door(1).name, "Go");
-  EXPECT_NE(screen.find("Enter New Information for line #3> ? " + std::string(GetParam()) +
-                        "\nTimes Played must lie between -32768 and 32767.\n<PAUSE 2><CLS>"),
+  EXPECT_NE(screen.find("Enter New Information for line #3> ? " + std::string(c.text) + "\n" + c.message +
+                        "\n<PAUSE 2><CLS>"),
             std::string::npos)
       << testing::visible(screen);
   EXPECT_NE(screen.find("3. Times Played <2,0> 12 \n"), std::string::npos);
 }
 
+constexpr const char* kOutOfRange = "Times Played must lie between -32768 and 32767.";
+constexpr const char* kNotNumber = "Times Played must be a number.";
+
 INSTANTIATE_TEST_SUITE_P(Values, TimesUsedRefused,
-                         ::testing::Values("32768", "32767.5", "-32769", "1e999", "40000%", "99999999"));
+                         ::testing::Values(RefusedCase{"32768", kOutOfRange}, RefusedCase{"32767.5", kOutOfRange},
+                                           RefusedCase{"-32769", kOutOfRange}, RefusedCase{"1e999", kOutOfRange},
+                                           RefusedCase{"40000%", kOutOfRange}, RefusedCase{"99999999", kOutOfRange},
+                                           RefusedCase{"abc", kNotNumber}, RefusedCase{"many", kNotNumber},
+                                           RefusedCase{"-x", kNotNumber}, RefusedCase{"&HZZ", kNotNumber},
+                                           RefusedCase{".", kNotNumber}));
 
 TEST(EditScreen, RefusedTimesUsedWhileAddingKeepsTheAdd) {
   DoorList list = one_door();

@@ -41,33 +41,40 @@ std::string doors(int count) {
   return bytes;
 }
 
-TEST(Editor, MissingListIsCreatedEmptyAndXLeavesItEmpty) {
+// Departure: the sysop sees where a new list would go, and nothing reaches
+// the disk before X.
+TEST(Editor, MissingListIsAnnouncedAndCreatedOnlyAtX) {
   TempDir dir;
   EditorRun run({"1", "x"});
   EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
   EXPECT_BYTES_EQ(
-      "<CLS>Vestrel Edit AT Work.....Reading Vestrel.dat \n"
-      " 0  Doors Read.\n"
-      "<CLS>                      Vestrel Editor\n"
-      "----------------------------------------------------------------------------\n"
-      "Enter Door Number to edit, (A) to add, (X) to exit 1\n"
-      "<CLS>                      Vestrel Editor\n"
-      "----------------------------------------------------------------------------\n"
-      "Enter Door Number to edit, (A) to add, (X) to exit x\n"
-      "\n"
-      "Vestrel.dat Updated\n"
-      "<4,0>Run Vestrel with out any command line parameters to update Menus\n",
+      "<CLS>No vestrel.dat here: starting a new door list in " + std::filesystem::canonical(dir.path()).string() +
+          "\n"
+          "Vestrel Edit AT Work.....Reading Vestrel.dat \n"
+          " 0  Doors Read.\n"
+          "<PAUSE 3>"
+          "<CLS>                      Vestrel Editor\n"
+          "----------------------------------------------------------------------------\n"
+          "Enter Door Number to edit, (A) to add, (X) to exit 1\n"
+          "<CLS>                      Vestrel Editor\n"
+          "----------------------------------------------------------------------------\n"
+          "Enter Door Number to edit, (A) to add, (X) to exit x\n"
+          "\n"
+          "Vestrel.dat Updated\n"
+          "<4,0>Run Vestrel with out any command line parameters to update Menus\n",
       run.terminal.screen);
   EXPECT_TRUE(std::filesystem::exists(dir / "vestrel.dat"));
   EXPECT_EQ(testing::read_file(dir / "vestrel.dat"), "");
 }
 
-TEST(Editor, BreakAfterStartLeavesNewEmptyFileOnly) {
+TEST(Editor, BreakWithoutListLeavesNothingOnDisk) {
   TempDir dir;
-  EditorRun run({});
-  EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
-  EXPECT_TRUE(run.terminal.screen.ends_with("(X) to exit \n*Break*\n")) << testing::visible(run.terminal.screen);
-  EXPECT_EQ(testing::read_file(dir / "vestrel.dat"), "");
+  for (std::vector<std::string> typed : {std::vector<std::string>{}, {"a", "1", "Chess", "s"}}) {
+    EditorRun run(typed);
+    EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
+    EXPECT_TRUE(run.terminal.screen.ends_with("(X) to exit \n*Break*\n")) << testing::visible(run.terminal.screen);
+    EXPECT_EQ(testing::list_dir(dir.path()), std::vector<std::string>{});
+  }
 }
 
 TEST(Editor, OneDotPerDoorAndTheCount) {

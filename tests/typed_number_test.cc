@@ -32,5 +32,26 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedInteger,
                                            IntegerCase{"-32768.5", -32768}, IntegerCase{"-32769", std::nullopt},
                                            IntegerCase{"1e999", std::nullopt}, IntegerCase{"&HFFFF", -1}));
 
+struct BeginsCase {
+  const char* text;
+  bool number;
+};
+
+class BeginsWithNumber : public ::testing::TestWithParam<BeginsCase> {};
+
+TEST_P(BeginsWithNumber, OnlyWhereTheRuleFindsDigits) {
+  SCOPED_TRACE(GetParam().text);
+  EXPECT_EQ(begins_with_number(GetParam().text), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BeginsWithNumber,
+                         ::testing::Values(BeginsCase{"7", true}, BeginsCase{" 12x", true}, BeginsCase{"- 5", true},
+                                           BeginsCase{".5", true}, BeginsCase{"-.5", true},
+                                           BeginsCase{"&H1f", true}, BeginsCase{"&o7", true},
+                                           BeginsCase{"&17", true}, BeginsCase{"abc", false},
+                                           BeginsCase{"", false}, BeginsCase{"e5", false}, BeginsCase{"+", false},
+                                           BeginsCase{"-.", false}, BeginsCase{"&HZ", false},
+                                           BeginsCase{"&8", false}, BeginsCase{"&", false}));
+
 }  // namespace
 }  // namespace vestrel

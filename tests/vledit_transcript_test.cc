@@ -10,7 +10,8 @@ using testing::TempDir;
 
 // tests/fixtures/vledit/NAME.before is the list at the start (none when
 // absent), .in the typed lines, .out the screen, .dat the list at the end,
-// .err the failure report when the run must fail.
+// .err the failure report when the run must fail. DIR in .out stands for the
+// directory the run started in.
 class VleditTranscript : public ::testing::TestWithParam<const char*> {};
 
 bool has_fixture(const std::string& name) { return std::filesystem::exists(testing::fixture_path(name)); }
@@ -25,7 +26,10 @@ TEST_P(VleditTranscript, ScreenAndListMatch) {
   options.cwd = dir.path();
   testing::RunResult result = testing::run_program("vledit", options);
 
-  EXPECT_BYTES_EQ(testing::fixture(base + ".out"), result.out);
+  std::string out = result.out;
+  std::string dir_name = std::filesystem::canonical(dir.path()).string();
+  for (std::size_t at; (at = out.find(dir_name)) != std::string::npos;) out.replace(at, dir_name.size(), "DIR");
+  EXPECT_BYTES_EQ(testing::fixture(base + ".out"), out);
   bool fails = has_fixture(base + ".err");
   EXPECT_EQ(result.err, fails ? testing::fixture(base + ".err") : "");
   if (fails) {
@@ -41,7 +45,7 @@ TEST_P(VleditTranscript, ScreenAndListMatch) {
 INSTANTIATE_TEST_SUITE_P(Sessions, VleditTranscript,
                          ::testing::Values("no_list", "one_door", "doors_40", "doors_41", "long_entries",
                                            "selection_answers", "add_door", "edit_fields", "break_at_end",
-                                           "cut_record", "full_list", "too_many_doors"),
+                                           "cut_record", "full_list", "too_many_doors", "times_played"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(Vledit, ExistingListKeepsItsNameAndPermissions) {
