@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing, with
-# "bench", benchmarking) needs.
+# "package", building the .deb, with "bench", benchmarking) needs.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build)
@@ -8,6 +8,12 @@ if [ "${1:-}" = test ]; then
   packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev)
   # vlview's web page drawn by a real browser, in a font with line-drawing glyphs.
   packages+=(chromium fonts-dejavu-core)
+  # The manual pages linted; the .deb checked, installed and looked up with man.
+  packages+=(mandoc lintian man-db)
+fi
+# The .deb: dpkg-buildflags, dpkg-shlibdeps, and file for CPack.
+if [ "${1:-}" = test ] || [ "${1:-}" = package ]; then
+  packages+=(dpkg-dev file)
 fi
 # scripts/benchmark.sh and the profiling of docs/performance.md.
 if [ "${1:-}" = bench ]; then

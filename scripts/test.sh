@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test through ctest:
-# the normal build, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short smoke run of each fuzz target.
+# the normal build, then the Debian package, then the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short smoke run of
+# each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -9,6 +10,11 @@ scripts/install-deps.sh test
 cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
+
+# The .deb (scripts/build-deb.sh) checked by lintian, installed, run from
+# PATH and removed; skipped, and said so, when not run as root.
+scripts/build-deb.sh -DVESTREL_PACKAGE_TEST=ON
+ctest --test-dir build-deb --output-on-failure -L package
 
 cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON -DVESTREL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j2
