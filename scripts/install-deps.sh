@@ -4,6 +4,9 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build)
+# vlview: PNG pictures, and the fonts it compiles in (the 8 x 8 graphics font of
+# Free Pascal's graph unit and of a VGA BIOS, the Hershey fonts).
+packages+=(libpng-dev fp-units-gfx-3.2.2 seabios hershey-fonts-data)
 if [ "${1:-}" = test ]; then
   packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev)
   # vlview's web page drawn by a real browser, in a font with line-drawing glyphs.
