@@ -23,15 +23,15 @@ void no_flush(png_structp) {}
 std::string png_bytes(const RipCanvas& canvas) {
   std::string out;
   // Everything with a destructor is made before libpng may jump back here.
-  std::vector<png_byte> pixels(static_cast<std::size_t>(kScreenWidth / 2 * kScreenHeight));
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; x += 2) {
-      pixels[static_cast<std::size_t>(y * kScreenWidth / 2 + x / 2)] =
+  std::vector<png_byte> pixels(static_cast<std::size_t>(kRipWidth / 2 * kRipHeight));
+  for (int y = 0; y < kRipHeight; ++y) {
+    for (int x = 0; x < kRipWidth; x += 2) {
+      pixels[static_cast<std::size_t>(y * kRipWidth / 2 + x / 2)] =
           static_cast<png_byte>(canvas.at(x, y) << 4 | canvas.at(x + 1, y));
     }
   }
-  std::vector<png_bytep> rows(kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y) rows[static_cast<std::size_t>(y)] = &pixels[static_cast<std::size_t>(y * kScreenWidth / 2)];
+  std::vector<png_bytep> rows(kRipHeight);
+  for (int y = 0; y < kRipHeight; ++y) rows[static_cast<std::size_t>(y)] = &pixels[static_cast<std::size_t>(y * kRipWidth / 2)];
   png_color palette[kColours];
   for (int i = 0; i < kColours; ++i) palette[i] = {kEgaPalette[i][0], kEgaPalette[i][1], kEgaPalette[i][2]};
 
@@ -42,7 +42,7 @@ std::string png_bytes(const RipCanvas& canvas) {
     throw std::runtime_error("libpng could not make the picture");
   }
   png_set_write_fn(png, &out, append, no_flush);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, kRipWidth, kRipHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, kColours);
   // Rows of few colours pack best unfiltered.

@@ -17,24 +17,24 @@ const std::array<std::array<std::uint8_t, 3>, kColours> kEgaPalette = {{
 }};
 
 void RipCanvas::set_clip(Box clip) {
-  clip_.x0 = std::clamp(std::min(clip.x0, clip.x1), 0, kScreenWidth - 1);
-  clip_.x1 = std::clamp(std::max(clip.x0, clip.x1), 0, kScreenWidth - 1);
-  clip_.y0 = std::clamp(std::min(clip.y0, clip.y1), 0, kScreenHeight - 1);
-  clip_.y1 = std::clamp(std::max(clip.y0, clip.y1), 0, kScreenHeight - 1);
+  clip_.x0 = std::clamp(std::min(clip.x0, clip.x1), 0, kRipWidth - 1);
+  clip_.x1 = std::clamp(std::max(clip.x0, clip.x1), 0, kRipWidth - 1);
+  clip_.y0 = std::clamp(std::min(clip.y0, clip.y1), 0, kRipHeight - 1);
+  clip_.y1 = std::clamp(std::max(clip.y0, clip.y1), 0, kRipHeight - 1);
 }
 
 void RipCanvas::clear(std::uint8_t colour) { pixels_.fill(static_cast<std::uint8_t>(colour & 15)); }
 
 void RipCanvas::pixel(int x, int y, std::uint8_t colour) {
   if (x < clip_.x0 || x > clip_.x1 || y < clip_.y0 || y > clip_.y1) return;
-  pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(colour & 15);
+  pixels_[static_cast<std::size_t>(y * kRipWidth + x)] = static_cast<std::uint8_t>(colour & 15);
 }
 
 void RipCanvas::fill(Box box, std::uint8_t colour) {
   int x0 = std::max(box.x0, clip_.x0), x1 = std::min(box.x1, clip_.x1);
   int y0 = std::max(box.y0, clip_.y0), y1 = std::min(box.y1, clip_.y1);
   for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] = colour & 15;
+    for (int x = x0; x <= x1; ++x) pixels_[static_cast<std::size_t>(y * kRipWidth + x)] = colour & 15;
   }
 }
 
@@ -65,7 +65,7 @@ void RipCanvas::line(long x0, long y0, long x1, long y1, std::uint8_t colour, bo
   long run = std::labs(bx - ax), rise = -std::labs(by - ay), error = run + rise;
   for (;;) {
     if (ax >= clip_.x0 && ax <= clip_.x1 && ay >= clip_.y0 && ay <= clip_.y1) {
-      std::uint8_t& p = pixels_[static_cast<std::size_t>(ay * kScreenWidth + ax)];
+      std::uint8_t& p = pixels_[static_cast<std::size_t>(ay * kRipWidth + ax)];
       p = exclusive_or ? static_cast<std::uint8_t>((p ^ colour) & 15) : static_cast<std::uint8_t>(colour & 15);
     }
     if (ax == bx && ay == by) break;

@@ -8,8 +8,8 @@
 
 namespace vestrel {
 
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 350;
+inline constexpr int kRipWidth = 640;
+inline constexpr int kRipHeight = 350;
 inline constexpr int kColours = 16;
 
 // The EGA palette's red, green and blue, by colour number.
@@ -19,16 +19,16 @@ extern const std::array<std::array<std::uint8_t, 3>, kColours> kEgaPalette;
 struct Box {
   int x0 = 0;
   int y0 = 0;
-  int x1 = kScreenWidth - 1;
-  int y1 = kScreenHeight - 1;
+  int x1 = kRipWidth - 1;
+  int y1 = kRipHeight - 1;
 };
 
 class RipCanvas {
  public:
   RipCanvas() { pixels_.fill(0); }
 
-  std::uint8_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-  const std::array<std::uint8_t, kScreenWidth * kScreenHeight>& pixels() const { return pixels_; }
+  std::uint8_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * kRipWidth + x)]; }
+  const std::array<std::uint8_t, kRipWidth * kRipHeight>& pixels() const { return pixels_; }
 
   // Drawing stays inside clip, which stays inside the screen.
   void set_clip(Box clip);
@@ -46,7 +46,7 @@ class RipCanvas {
   void bitmap_text_up(long x, long y, std::string_view text, int size, std::uint8_t colour);
 
  private:
-  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_;
+  std::array<std::uint8_t, kRipWidth * kRipHeight> pixels_;
   Box clip_;
 };
 

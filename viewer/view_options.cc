@@ -91,7 +91,8 @@ std::string usage_text() {
   std::string text = "Usage: vlview [OPTION]... [#nn | FILE]\n";
   text +=
       "Shows a node's text menu as a caller sees it, page by page, or writes it in\n"
-      "another form. #nn reads the node file vlcfg.0nn of the current directory\n"
+      "another form; --png and --buttons read the node's RIP menu instead.\n"
+      "#nn reads the node file vlcfg.0nn of the current directory\n"
       "(node 1 when no node is named); FILE is a menu file itself.\n"
       "Piped, the text menu comes out in its ANSI form.\n\n";
   auto add = [&text](std::string left, std::string_view help) {

@@ -13,12 +13,12 @@ namespace vestrel {
 // The two menus of a node, as its vlcfg.NNN names them.
 enum class MenuKind { kText, kRip };
 
-enum class ViewMode { kScreen, kAnsi, kHtml, kHelp, kVersion };
+enum class ViewMode { kScreen, kAnsi, kHtml, kPng, kButtons, kHelp, kVersion };
 
 struct ViewOptions {
   ViewMode mode = ViewMode::kScreen;
   MenuKind menu = MenuKind::kText;
-  std::string output;  // the file a form is written to
+  std::string output;  // the file a form is written to, or the PNG pictures' prefix
   bool keep_pause = false;
   bool fill = false;
   // The node whose menu is shown, unless a file is named.
@@ -40,6 +40,10 @@ inline constexpr ModeOption kModeOptions[] = {
      "write the text menu as an ANSI file for any BBS host"},
     {"--html", ViewMode::kHtml, MenuKind::kText, "OUT",
      "write the text menu as one self-contained web page"},
+    {"--png", ViewMode::kPng, MenuKind::kRip, "PREFIX",
+     "draw each page of the RIP menu into PREFIX-1.png, PREFIX-2.png, ..."},
+    {"--buttons", ViewMode::kButtons, MenuKind::kRip, "",
+     "list each RIP button: page, place, label, key, bytes sent"},
 };
 
 struct FlagOption {

@@ -9,6 +9,8 @@
 #include "viewer/display_codes.h"
 #include "viewer/html_form.h"
 #include "viewer/menu_source.h"
+#include "viewer/png_writer.h"
+#include "viewer/rip_forms.h"
 #include "viewer/terminal_form.h"
 
 namespace vestrel {
@@ -74,12 +76,34 @@ int show_text_menu(ViewerRuntime& runtime, const ViewOptions& options, const Men
   return kViewFailed;
 }
 
+// A RIP menu is drawn as far as it goes: what cannot be drawn is said on
+// standard error, and the run still succeeds.
+int show_rip_menu(ViewerRuntime& runtime, const ViewOptions& options, const MenuSource& source,
+                  const MenuBytes& menu) {
+  RipWarnings warnings;
+  std::vector<DrawnPage> pages = draw_rip_menu(menu.bytes, warnings);
+  if (options.mode == ViewMode::kPng) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      write_replacing(runtime.files, png_name(options.output, static_cast<int>(i + 1)), png_bytes(pages[i].canvas));
+    }
+  } else {
+    runtime.out << button_list(pages);
+  }
+  runtime.out.flush();
+  if (menu.cut) runtime.err << kProgram << ": " << source.path << ": longer than any menu; drawn up to there\n";
+  for (const std::string& warning : warnings.messages()) {
+    runtime.err << kProgram << ": " << source.path << ": " << warning << '\n';
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run_viewer(ViewerRuntime& runtime, const ViewOptions& options) {
   try {
     MenuSource source = find_menu(runtime.channels, options);
     MenuBytes menu = read_menu_bytes(runtime.files, source.path);
+    if (options.menu == MenuKind::kRip) return show_rip_menu(runtime, options, source, menu);
     return show_text_menu(runtime, options, source, menu);
   } catch (const Failure& failure) {
     runtime.channels.abandon_all();
