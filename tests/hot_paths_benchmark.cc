@@ -17,6 +17,8 @@
 #include "viewer/ansi_form.h"
 #include "viewer/display_codes.h"
 #include "viewer/html_form.h"
+#include "viewer/png_writer.h"
+#include "viewer/rip_forms.h"
 
 namespace vestrel {
 namespace {
@@ -120,9 +122,9 @@ BENCHMARK(BM_TextToNumber);
 
 // vlview: the 100-door text menu read for its display codes and written as
 // the ANSI form and as the web page.
-std::string hundred_door_menu() {
+std::string hundred_door_menu(const char* name = "hundred.bbs") {
   std::unique_ptr<ReadableFile> file =
-      system_file_system().open_read(std::string(VESTREL_FIXTURES) + "/menus/hundred.bbs");
+      system_file_system().open_read(std::string(VESTREL_FIXTURES) + "/menus/" + name);
   std::string bytes;
   char block[4096];
   while (std::size_t got = file->read(block, sizeof block)) bytes.append(block, got);
@@ -140,6 +142,23 @@ void BM_HtmlForm100(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(html_form(read_display_codes(menu).pieces, ShowRules{}, "menu"));
 }
 BENCHMARK(BM_HtmlForm100);
+
+// vlview --png: the 100-door RIP menu's ten pages drawn, and one page made a PNG.
+void BM_RipDraw100(benchmark::State& state) {
+  const std::string menu = hundred_door_menu("hundred.rip");
+  for (auto _ : state) {
+    RipWarnings warnings;
+    benchmark::DoNotOptimize(draw_rip_menu(menu, warnings));
+  }
+}
+BENCHMARK(BM_RipDraw100);
+
+void BM_RipPagePng(benchmark::State& state) {
+  RipWarnings warnings;
+  const std::vector<DrawnPage> pages = draw_rip_menu(hundred_door_menu("hundred.rip"), warnings);
+  for (auto _ : state) benchmark::DoNotOptimize(png_bytes(pages.front().canvas));
+}
+BENCHMARK(BM_RipPagePng);
 
 }  // namespace
 }  // namespace vestrel
