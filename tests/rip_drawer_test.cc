@@ -89,6 +89,23 @@ INSTANTIATE_TEST_SUITE_P(Pictures, RipReference, ::testing::ValuesIn(kReferences
                            return name;
                          });
 
+// The stroked title the regions leave out is drawn, and inside its region.
+TEST(RipDrawer, StrokedTitleStaysInsideItsRegion) {
+  RipWarnings warnings;
+  std::vector<DrawnPage> pages =
+      draw_rip_menu("!|w0000271610|v0000HR9P|*|1K|Y01000200|c0F|=00000001|W00\r\n!|@6Y0AVestrel\r\n", warnings);
+  ASSERT_EQ(pages.size(), 1u);
+  int inside_region = 0;
+  for (int y = 0; y < kRipHeight; ++y) {
+    for (int x = 0; x < kRipWidth; ++x) {
+      if (pages[0].canvas.at(x, y) == 0) continue;
+      ASSERT_TRUE(inside(kTitle.box, x, y)) << "at (" << x << "," << y << ")";
+      ++inside_region;
+    }
+  }
+  EXPECT_GT(inside_region, 200);
+}
+
 DrawnPage drawn(const std::string& rip, RipWarnings& warnings) {
   std::vector<DrawnPage> pages = draw_rip_menu(rip, warnings);
   EXPECT_EQ(pages.size(), 1u);

@@ -3,6 +3,7 @@
 // may go on over several lines.
 #include "viewer/stroke_font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kFirstGlyph = ' ';
 constexpr int kLastGlyph = '~';
+constexpr int kMargin = 3;
 
 }  // namespace
 
@@ -46,6 +48,14 @@ StrokeFont::StrokeFont(std::string_view jhf) {
       }
       glyph.points.push_back({coords[i] - 'R', coords[i + 1] - 'R', pen_down});
       pen_down = true;
+    }
+    // A glyph the file gives no width (the triplex "J" among them) takes
+    // that of its strokes, with the font's usual margin.
+    if (glyph.right <= glyph.left && !glyph.points.empty()) {
+      auto [low, high] = std::minmax_element(glyph.points.begin(), glyph.points.end(),
+                                             [](const StrokePoint& a, const StrokePoint& b) { return a.x < b.x; });
+      glyph.left = low->x - kMargin;
+      glyph.right = high->x + kMargin;
     }
     glyphs_.push_back(std::move(glyph));
   }
