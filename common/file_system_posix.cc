@@ -63,11 +63,9 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool exists(const std::string& path, struct stat* info = nullptr) {
+bool exists(const std::string& path) {
   struct stat st {};
-  bool found = lstat(path.c_str(), &st) == 0;
-  if (found && info) *info = st;
-  return found;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 // The entry of dir spelled like name but for case, or "" when there is none.
