@@ -164,7 +164,7 @@ echo "== Against the floor: the least any program can do for the same job (${PAI
 cd "$repo"
 for dir in ${FLOOR_DIRS:-/dev/shm /tmp}; do
   board=$(make_board "$dir" 100)
-  fs=$(stat -f -c %T "$board")
+  fs=$(findmnt -n -o FSTYPE -T "$board" 2>/dev/null || stat -f -c %T "$board")
   printf 'system calls of a run on %s: vestrel %s, floor %s\n' "$fs" \
     "$(system_calls "$board" "$vestrel" '*05')" "$(system_calls "$board" $(floor_command "$board"))"
   read -r v f r q1 q3 < <(against_floor "$board")
