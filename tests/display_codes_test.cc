@@ -124,7 +124,9 @@ TEST(DisplayCodes, VestrelMenusAreTextMenus) {
     EXPECT_FALSE(reading.problem) << name;
     EXPECT_BYTES_EQ(menu, joined(reading.pieces));
   }
-  MenuReading hundred = read_display_codes(testing::fixture("menus/hundred.bbs"));
+  // The pieces point into the bytes, which must outlive them.
+  std::string hundred_menu = testing::fixture("menus/hundred.bbs");
+  MenuReading hundred = read_display_codes(hundred_menu);
   int door_numbers = 0;
   for (std::size_t i = 0; i + 1 < hundred.pieces.size(); ++i) {
     const Piece& piece = hundred.pieces[i];
