@@ -31,9 +31,9 @@ cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null
 vestrel="$build/bin/vestrel"
 
 # A board in the directory $1 whose list holds the first $2 doors of the
-# 100, with nodes 1 to $3 (default 1) sharing C:\DOORS; prints its path.
+# 100, with nodes 1 to $3 (default 1) sharing C:\DOORS; its path in $board.
 make_board() {
-  local board node
+  local node
   board=$(mktemp -d "$1/vestrel-bench.XXXXXX")
   boards+=("$board")
   mkdir "$board/DOORS"
@@ -46,7 +46,6 @@ make_board() {
   done
   (cd "$board" && VESTREL_DRIVE_C="$board" "$vestrel" '*05' | grep -q 'Complete !!') ||
     { echo "vestrel does not run on the board" >&2; exit 1; }
-  echo "$board"
 }
 boards=()
 trap 'rm -rf "${boards[@]}"' EXIT
@@ -82,7 +81,7 @@ if [ "${1:-}" = growth ]; then
   echo "| doors | vestrel | floor | ratio | system calls, vestrel | floor |"
   echo "|---|---|---|---|---|---|"
   for doors in 1 10 50 100; do
-    board=$(make_board "${BOARD_DIR:-/tmp}" "$doors")
+    make_board "${BOARD_DIR:-/tmp}" "$doors"
     read -r v f r _ _ < <(against_floor "$board")
     printf '| %d | %.2f ms | %.2f ms | %.2f | %s | %s |\n' "$doors" "$v" "$f" "$r" \
       "$(system_calls "$board" "$vestrel" '*05')" "$(system_calls "$board" $(floor_command "$board"))"
@@ -91,7 +90,7 @@ if [ "${1:-}" = growth ]; then
   echo "== Nodes sharing one work directory (${BOARD_DIR:-/tmp}, 100 doors, ${seconds} s a point)"
   echo "| nodes | runs per second | against 1 node |"
   echo "|---|---|---|"
-  board=$(make_board "${BOARD_DIR:-/tmp}" 100 8)
+  make_board "${BOARD_DIR:-/tmp}" 100 8
   one=""
   for nodes in 1 2 4 8; do
     runs=$(cd "$board" && export VESTREL_DRIVE_C="$board" && {
@@ -108,7 +107,7 @@ if [ "${1:-}" = growth ]; then
   exit 0
 fi
 
-board=$(make_board "${BOARD_DIR:-/tmp}" 100)
+make_board "${BOARD_DIR:-/tmp}" 100
 export VESTREL_DRIVE_C="$board"
 cd "$board"
 
@@ -163,7 +162,7 @@ fi
 echo "== Against the floor: the least any program can do for the same job (${PAIRS:-500} pairs)"
 cd "$repo"
 for dir in ${FLOOR_DIRS:-/dev/shm /tmp}; do
-  board=$(make_board "$dir" 100)
+  make_board "$dir" 100
   fs=$(findmnt -n -o FSTYPE -T "$board" 2>/dev/null || stat -f -c %T "$board")
   printf 'system calls of a run on %s: vestrel %s, floor %s\n' "$fs" \
     "$(system_calls "$board" "$vestrel" '*05')" "$(system_calls "$board" $(floor_command "$board"))"
