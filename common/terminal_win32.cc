@@ -27,6 +27,8 @@ namespace vestrel {
 
 namespace {
 
+constexpr int kCtrlC = 0x03;
+constexpr int kEscape = 0x1B;
 constexpr int kDefaultWidth = 80;
 constexpr int kLongestPause = 24 * 60 * 60;  // seconds
 
@@ -301,6 +303,27 @@ class WindowsTerminal : public Terminal {
 
   std::optional<Text> read_line() override { return in_console_ ? edit_line() : take_line(); }
 
+  std::optional<unsigned char> read_key() override {
+    if (!in_console_) {
+      int b = stream_.next();
+      if (b < 0) return std::nullopt;
+      return static_cast<unsigned char>(b);
+    }
+    keep_raw_mode();
+    int b = keys_.next();
+    if (b < 0 || b == kCtrlC) return std::nullopt;
+    if (b == kEscape) {
+      keys_.drop();  // the rest of a cursor key's sequence is no key of its own
+      return static_cast<unsigned char>(b);
+    }
+    if (b < 0x80) return static_cast<unsigned char>(b);
+    std::string sequence(1, static_cast<char>(b));
+    for (int i = 1; i < utf8_sequence_length(static_cast<unsigned char>(b)); ++i) sequence += static_cast<char>(keys_.next());
+    std::optional<char32_t> code_point = decode_utf8(sequence);
+    std::optional<unsigned char> byte = code_point ? cp437_byte(*code_point) : std::nullopt;
+    return byte.value_or('?');
+  }
+
   void pause(int seconds) override {
     if (seconds <= 0) return;
     int wait_ms = 1000 * std::min(seconds, kLongestPause);
@@ -390,6 +413,11 @@ class WindowsTerminal : public Terminal {
 };
 
 }  // namespace
+
+bool standard_output_is_terminal() {
+  DWORD mode = 0;
+  return is_console(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
 
 std::unique_ptr<Terminal> standard_terminal() {
   // What goes to a file or pipe is the bytes themselves: no CR added, no Ctrl-Z taken for an end.

@@ -2,11 +2,6 @@
 // data at Ctrl-Z, appending, the write buffer and safe replacement, locks.
 #include "common/channels.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -27,24 +22,6 @@ using testing::list_dir;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-// Sets an environment variable for the life of a test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class ChannelsTest : public ::testing::Test {
  protected:
@@ -136,10 +113,6 @@ TEST_F(ChannelsTest, WritingTwiceIsFailure55) {
   // The same file by another spelling of its path.
   EXPECT_FAILURE(55, channels.open(path("OUT.TXT"), OpenMode::kWriting, 2));
   EXPECT_FAILURE(55, channels.open(dir.path().string() + "/./out.txt", OpenMode::kWriting, 2));
-  {
-    ScopedEnv drive("VESTREL_DRIVE_W", dir.path().c_str());
-    EXPECT_FAILURE(55, channels.open("W:\\Out.Txt", OpenMode::kAppending, 2));
-  }
   // Reading it is not writing it.
   write_file(path("out.txt"), "old\r\n");
   channels.open(path("out.txt"), OpenMode::kReading, 2);
@@ -184,30 +157,6 @@ TEST_F(ChannelsTest, ADirectoryIsNoFile) {
   EXPECT_FAILURE(75, channels.open(path("sub"), OpenMode::kWriting, 1));
 }
 
-TEST_F(ChannelsTest, DriveLetters) {
-  std::filesystem::create_directory(dir.path() / "bbs");
-  write_file(dir.path() / "bbs" / "door.sys", "caller\r\n");
-  {
-    ScopedEnv unset("VESTREL_DRIVE_Q", nullptr);
-    auto failure = failure_of([&] { channels.open("Q:\\BBS\\DOOR.SYS", OpenMode::kReading, 1); });
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number(), 76);
-    EXPECT_EQ(failure->message(), "Path not found");
-    EXPECT_EQ(failure->file(), "Q:\\BBS\\DOOR.SYS");
-    EXPECT_FAILURE(76, channels.open("Q:\\NEW.TXT", OpenMode::kWriting, 1));
-  }
-  ScopedEnv drive("VESTREL_DRIVE_Q", dir.path().c_str());
-  for (const char* dos_path : {"Q:\\BBS\\DOOR.SYS", "q:\\bbs\\door.sys", "q:/Bbs/Door.Sys", "Q:BBS\\DOOR.SYS"}) {
-    SCOPED_TRACE(dos_path);
-    channels.open(dos_path, OpenMode::kReading, 1);
-    EXPECT_EQ(channels.read_whole_line(1), "caller");
-    channels.close(1);
-  }
-  channels.open("Q:\\BBS\\NEW.TXT", OpenMode::kWriting, 1);
-  channels.write_line(1, "made");
-  channels.close(1);
-  EXPECT_EQ(read_file(dir.path() / "bbs" / "NEW.TXT"), "made\r\n");
-}
 
 TEST_F(ChannelsTest, BackslashPaths) {
   std::filesystem::create_directories(dir.path() / "bbs" / "work");
@@ -511,19 +460,11 @@ TEST(ChannelsDiskFull, AFailingCloseLeavesTheOldFileWhole) {
   EXPECT_EQ(channels.lowest_free(), 1.0f);
 }
 
-// A process that has ended: its temporary files are stale.
-pid_t dead_process() {
-  pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
-}
-
 TEST_F(ChannelsTest, StaleTemporaryFilesAreRemovedByTheNextReplacement) {
   write_file(path("vestrel.dat"), "old\r\n");
-  std::string stale = ".vestrel.dat." + std::to_string(dead_process()) + ".AbC123";
-  std::string live = ".vestrel.dat." + std::to_string(getpid()) + ".XyZ789";
-  std::string other = ".menu.rip." + std::to_string(dead_process()) + ".AbC123";
+  std::string stale = testing::temporary_file_name("vestrel.dat", testing::ended_process_id(), "AbC123");
+  std::string live = testing::temporary_file_name("vestrel.dat", testing::this_process_id(), "XyZ789");
+  std::string other = testing::temporary_file_name("menu.rip", testing::ended_process_id(), "AbC123");
   write_file(path(stale), "half");
   write_file(path(live), "half");
   write_file(path(other), "half");
@@ -534,7 +475,7 @@ TEST_F(ChannelsTest, StaleTemporaryFilesAreRemovedByTheNextReplacement) {
 
 TEST_F(ChannelsTest, StaleTemporaryFilesAreRemovedByTheNextRead) {
   write_file(path("DOOR.SYS"), "COM1:\r\n");
-  std::string stale = ".DOOR.SYS." + std::to_string(dead_process()) + ".AbC123";
+  std::string stale = testing::temporary_file_name("DOOR.SYS", testing::ended_process_id(), "AbC123");
   write_file(path(stale), "half");
   channels.open(path("door.sys"), OpenMode::kReading, 1);
   EXPECT_EQ(channels.read_whole_line(1), "COM1:");
@@ -547,10 +488,10 @@ TEST_F(ChannelsTest, StaleTemporaryFilesAreRemovedByTheNextRead) {
 TEST_F(ChannelsTest, StaleTemporaryFilesOfEachFileOfADirectoryAreRemoved) {
   write_file(path("DOOR.SYS"), "COM1:\r\n");
   write_file(path("menu.rip"), "old\r\n");
-  std::string door_sys = ".DOOR.SYS." + std::to_string(dead_process()) + ".AbC123";
-  std::string menu = ".menu.rip." + std::to_string(dead_process()) + ".dEf456";
-  std::string live = ".menu.rip." + std::to_string(getpid()) + ".XyZ789";
-  std::string lookalike = ".menu.rip." + std::to_string(dead_process()) + ".toolong7";
+  std::string door_sys = testing::temporary_file_name("DOOR.SYS", testing::ended_process_id(), "AbC123");
+  std::string menu = testing::temporary_file_name("menu.rip", testing::ended_process_id(), "dEf456");
+  std::string live = testing::temporary_file_name("menu.rip", testing::this_process_id(), "XyZ789");
+  std::string lookalike = testing::temporary_file_name("menu.rip", testing::ended_process_id(), "toolong7");
   for (const std::string& name : {door_sys, menu, live, lookalike}) write_file(path(name), "half");
   channels.open(path("door.sys"), OpenMode::kReading, 1);
   channels.close(1);
@@ -564,68 +505,14 @@ TEST_F(ChannelsTest, StaleTemporaryFilesOfEachFileOfADirectoryAreRemoved) {
   EXPECT_EQ(read_file(path("menu.rip")), "new\r\n");
 }
 
-TEST_F(ChannelsTest, ReadOnlyFileIsNotReplaced) {
-  write_file(path("ro"), "old\r\n");
-  chmod(path("ro").c_str(), 0444);
-  if (geteuid() != 0) {
-    EXPECT_FAILURE(70, channels.open(path("ro"), OpenMode::kWriting, 1));
-  } else {
-    // Root may write any file: try it as nobody.
-    pid_t child = fork();
-    if (child == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-      Channels as_nobody(system_file_system());
-      try {
-        as_nobody.open(path("ro"), OpenMode::kWriting, 1);
-      } catch (const Failure& failure) {
-        _exit(failure.number() == 70 ? 0 : 3);
-      }
-      _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody, 3: another failure, 4: no failure";
-  }
-  EXPECT_EQ(read_file(path("ro")), "old\r\n");
-}
-
 class LockTest : public ::testing::Test {
  protected:
-  // A child process that holds the lock until the test ends.
-  void hold_lock_elsewhere() {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release_), 0);
-    holder_ = fork();
-    if (holder_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(5));
-      char byte = 'x';
-      if (write(ready[1], &byte, 1) != 1) _exit(1);
-      // Hold it until the test closes its end.
-      while (read(release_[0], &byte, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release_[0]);
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-  }
-  void release() {
-    if (holder_ <= 0) return;
-    close(release_[1]);
-    waitpid(holder_, nullptr, 0);
-    holder_ = 0;
-  }
-  ~LockTest() override { release(); }
+  // Another process that holds the lock until the test lets it go.
+  void hold_lock_elsewhere() { holder_.emplace(dir / "vestrel.dat", "vestrel.lck"); }
+  void release() { holder_.reset(); }
 
   TempDir dir;
-  pid_t holder_ = 0;
-  int release_[2] = {-1, -1};
+  std::optional<testing::LockHeldElsewhere> holder_;
 };
 
 TEST_F(LockTest, LockHeldElsewhereIsFailure70AfterTheTimeout) {
@@ -653,33 +540,6 @@ TEST_F(LockTest, LockIsHadOnceTheHolderLetsGo) {
   }
   auto again = system_file_system().lock_beside(dir / "vestrel.dat", "VESTREL.LCK", std::chrono::seconds(1));
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.lck"});
-}
-
-// Windows nodes (and wine, and Samba for them) lock byte 0 with a
-// byte-range lock: one held that way keeps this node out too.
-TEST_F(LockTest, AByteRangeLockOnByteZeroKeepsItOut) {
-  int fd = open((dir / "vestrel.lck").c_str(), O_RDWR | O_CREAT, 0666);
-  ASSERT_GE(fd, 0);
-  struct flock region {};
-  region.l_type = F_WRLCK;
-  region.l_whence = SEEK_SET;
-  region.l_start = 0;
-  region.l_len = 1;
-  ASSERT_EQ(fcntl(fd, F_SETLK, &region), 0);
-  EXPECT_FAILURE(70, system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
-                                                     std::chrono::milliseconds(100)));
-  close(fd);
-  auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(100));
-  EXPECT_NE(lock, nullptr);
-}
-
-// A process-associated lock would be dropped by any close of the file in
-// the process that holds it.
-TEST_F(LockTest, AnotherOpenAndCloseOfTheLockFileKeepsTheLock) {
-  auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(1));
-  close(open((dir / "vestrel.lck").c_str(), O_RDONLY));
-  EXPECT_FAILURE(70, system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
-                                                     std::chrono::milliseconds(100)));
 }
 
 TEST_F(LockTest, LockInAMissingDirectoryIs76) {

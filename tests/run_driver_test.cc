@@ -2,8 +2,6 @@
 // reaches the disk, and what every failure leaves behind.
 #include "builder/run_driver.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "builder/menu_writer.h"
 #include "tests/test_util.h"
@@ -241,22 +239,12 @@ TEST_F(Vestrel, NodesAtOnceLoseNoStamp) {
   constexpr int kNodes = 8;
   constexpr int kRunsEach = 10;
   board.lock_timeout = std::chrono::milliseconds(30'000);
-  std::vector<pid_t> nodes;
-  for (int n = 0; n < kNodes; ++n) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      for (int run = 0; run < kRunsEach; ++run) {
-        if (!board.run("*04").err.empty()) _exit(1);
-      }
-      _exit(0);
+  EXPECT_TRUE(testing::all_at_once(kNodes, [&](int) {
+    for (int run = 0; run < kRunsEach; ++run) {
+      if (!board.run("*04").err.empty()) return false;
     }
-    nodes.push_back(pid);
-  }
-  for (pid_t pid : nodes) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return true;
+  }));
   Channels channels(system_file_system());
   DoorList before = read_door_list(channels, testing::fixture_path("menus/eleven.dat"));
   DoorList after = read_door_list(channels, board.dir / "work/vestrel.dat");

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -132,6 +133,7 @@ struct Spawned {
   int errors = -1;  // its standard error
   bool reaped = false;  // set by a caller that waited for it itself, with the status
   int status = 0;
+  std::intptr_t process = 0;  // on Windows, the process's handle
 };
 
 // Starts the program as run_program does; before_exec runs in the child
@@ -141,6 +143,33 @@ Spawned spawn_program(std::string_view program, const RunOptions& options,
 
 // Feeds the input, collects both outputs and waits: the rest of run_program.
 RunResult finish_program(Spawned& spawned, std::string_view input);
+
+// The name of a replacement's temporary file beside the file target, made
+// by the process pid, as the file system names it on this system.
+std::string temporary_file_name(std::string_view target, long pid, std::string_view suffix);
+long this_process_id();
+// The number of a process that has ended.
+long ended_process_id();
+
+// Another process that holds the lock lock_name beside dos_path from
+// construction to release (or destruction).
+class LockHeldElsewhere {
+ public:
+  LockHeldElsewhere(const std::string& dos_path, const std::string& lock_name);
+  ~LockHeldElsewhere() { release(); }
+  LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+  LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+  void release();
+
+ private:
+  Spawned holder_;
+  bool running_ = false;
+};
+
+// Runs body(0) .. body(count - 1) at once, each in a process of its own
+// where processes can be forked (POSIX), else each on a thread; true when
+// every one returned true.
+bool all_at_once(int count, const std::function<bool(int)>& body);
 
 // The failure an operation raises, or none.
 std::optional<Failure> failure_of(const std::function<void()>& operation);

@@ -2,9 +2,6 @@
 // DOOR.SYS and door list, and runs of vestrel on it with a fake console.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <memory>
 #include <sstream>
 #include <string>
@@ -88,47 +85,11 @@ class BoardFileSystem : public FileSystem {
   std::string root_;
 };
 
-// Another process that holds the door list's lock from construction to destruction.
-class OtherNodeHoldingLock {
+// Another node that holds the door list's lock from construction to destruction.
+class OtherNodeHoldingLock : public LockHeldElsewhere {
  public:
-  explicit OtherNodeHoldingLock(const std::string& door_list_path) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) {
-      ADD_FAILURE() << "no pipe";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);  // the parent's close is then the end of the wait
-      try {
-        auto lock = lock_door_list(system_file_system(), door_list_path);
-        char byte = 'x';
-        if (write(ready[1], &byte, 1) != 1) _exit(1);
-        while (read(release[0], &byte, 1) > 0) {
-        }
-      } catch (...) {
-        _exit(1);
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char byte;
-    if (read(ready[0], &byte, 1) != 1) ADD_FAILURE() << "the other node could not take the lock";
-    close(ready[0]);
-  }
-  ~OtherNodeHoldingLock() {
-    close(release_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-  OtherNodeHoldingLock(const OtherNodeHoldingLock&) = delete;
-  OtherNodeHoldingLock& operator=(const OtherNodeHoldingLock&) = delete;
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
+  explicit OtherNodeHoldingLock(const std::string& door_list_path)
+      : LockHeldElsewhere(door_list_path, std::string(kDoorListLockName)) {}
 };
 
 struct VestrelRun {
