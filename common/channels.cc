@@ -181,6 +181,11 @@ void Channels::flush(Real number) {
 }
 
 void Channels::close_all() {
+  // Files being read first: on Windows one still open blocks the replacement of it.
+  for (int i = 1; i <= kMaxChannel; ++i) {
+    const auto& channel = channels_[static_cast<std::size_t>(i)];
+    if (channel && !channel->sink) close(static_cast<Real>(i));
+  }
   for (int i = 1; i <= kMaxChannel; ++i) {
     if (channels_[static_cast<std::size_t>(i)]) close(static_cast<Real>(i));
   }

@@ -245,7 +245,7 @@ class WindowsReplacement : public WritableFile {
       if (!held) fail(err, Use::kTransfer);
       if (std::chrono::steady_clock::now() >= deadline) {
         abandon();
-        throw Failure(FailureCode::kPermissionDenied, narrow(target_));
+        throw Failure(FailureCode::kPermissionDenied);  // named by the path the caller gave
       }
       std::this_thread::sleep_for(kRetryPause);
     }

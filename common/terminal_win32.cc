@@ -412,6 +412,16 @@ class WindowsTerminal : public Terminal {
   int background_ = 0;
 };
 
+// What goes to a file or pipe is the bytes themselves, from the first
+// byte a program writes: no CR added, no Ctrl-Z taken for an end.
+struct BinaryStandardStreams {
+  BinaryStandardStreams() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+  }
+} const binary_standard_streams;
+
 }  // namespace
 
 bool standard_output_is_terminal() {
@@ -420,10 +430,6 @@ bool standard_output_is_terminal() {
 }
 
 std::unique_ptr<Terminal> standard_terminal() {
-  // What goes to a file or pipe is the bytes themselves: no CR added, no Ctrl-Z taken for an end.
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
   return std::make_unique<WindowsTerminal>(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
 }
 

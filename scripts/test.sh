@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test through ctest:
-# the normal build, then the Debian package, then the whole suite again under
+# the normal build, then the Debian package, then the Windows build under
+# wine, then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then a short smoke run of
 # each fuzz target.
 set -euo pipefail
@@ -15,6 +16,9 @@ ctest --test-dir build --output-on-failure -j2
 # PATH and removed; skipped, and said so, when not run as root.
 scripts/build-deb.sh -DVESTREL_PACKAGE_TEST=ON
 ctest --test-dir build-deb --output-on-failure -L package
+
+# The same suite built for Windows and run under wine.
+scripts/test-windows.sh
 
 cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON -DVESTREL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j2

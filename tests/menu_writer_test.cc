@@ -108,7 +108,7 @@ class RecordingFileSystem : public FileSystem {
   }
 
  private:
-  static std::string name(std::string_view p) { return std::string(p.substr(p.rfind('/') + 1)); }
+  static std::string name(std::string_view p) { return std::string(p.substr(p.find_last_of("/\\") + 1)); }
   struct Recorded : WritableFile {
     Recorded(std::unique_ptr<WritableFile> real, std::string name, std::vector<std::string>& events)
         : real(std::move(real)), name(std::move(name)), events(events) {}

@@ -24,7 +24,7 @@ struct SampleBoard : ::testing::Test {
   SampleBoard() { fs::copy(std::string(VESTREL_EXAMPLES) + "/board", board.path(), fs::copy_options::recursive); }
 
   RunResult vestrel(std::vector<std::string> args) {
-    return testing::run_program("vestrel", {args, "", board.path().string(), {{"VESTREL_DRIVE_C", board.path()}}});
+    return testing::run_program("vestrel", {args, "", board.path().string(), {{"VESTREL_DRIVE_C", board.path().string()}}});
   }
   std::string read(const std::string& name) { return testing::read_file(board / name); }
 

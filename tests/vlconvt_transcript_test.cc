@@ -29,7 +29,7 @@ TEST_P(VlconvtTranscript, ScreenAndListMatch) {
 
   testing::RunOptions options;
   options.input = testing::fixture(base + ".in");
-  options.cwd = dir.path();
+  options.cwd = dir.path().string();
   testing::RunResult result = testing::run_program("vlconvt", options);
 
   EXPECT_BYTES_EQ(testing::fixture(base + ".out"), result.out);
@@ -60,7 +60,7 @@ TEST(Vlconvt, ConvertedListKeepsItsNameAndPermissions) {
   std::filesystem::permissions(dir / "VESTREL.DAT", std::filesystem::perms(0640));
   testing::RunOptions options;
   options.input = testing::fixture("vlconvt/main.in");
-  options.cwd = dir.path();
+  options.cwd = dir.path().string();
   testing::RunResult result = testing::run_program("vlconvt", options);
   EXPECT_EQ(result.status, 0);
   EXPECT_BYTES_EQ(testing::fixture("vlconvt/main.dat"), testing::read_file(dir / "VESTREL.DAT"));
@@ -74,7 +74,7 @@ TEST(Vlconvt, ConvertedListIsNotTakenForAnEarlierOne) {
   testing::write_file(dir / "vestrel.dat", testing::fixture("vlconvt/main.dat"));
   testing::RunOptions options;
   options.input = testing::fixture("vlconvt/main.in");
-  options.cwd = dir.path();
+  options.cwd = dir.path().string();
   testing::RunResult result = testing::run_program("vlconvt", options);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.out.find("already in the six-line form"), std::string::npos) << result.out;

@@ -23,7 +23,7 @@ TEST_P(VleditTranscript, ScreenAndListMatch) {
 
   testing::RunOptions options;
   options.input = testing::fixture(base + ".in");
-  options.cwd = dir.path();
+  options.cwd = dir.path().string();
   testing::RunResult result = testing::run_program("vledit", options);
 
   std::string out = result.out;
@@ -54,7 +54,7 @@ TEST(Vledit, ExistingListKeepsItsNameAndPermissions) {
   std::filesystem::permissions(dir / "VESTREL.DAT", std::filesystem::perms(0640));
   testing::RunOptions options;
   options.input = "x\n";
-  options.cwd = dir.path();
+  options.cwd = dir.path().string();
   testing::RunResult result = testing::run_program("vledit", options);
   EXPECT_EQ(result.status, 0);
   EXPECT_BYTES_EQ(testing::fixture("vledit/one_door.dat"), testing::read_file(dir / "VESTREL.DAT"));

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The Windows programs and the test suite cross-built with mingw-w64, and the
+# suite run under wine through ctest. One persistent wineserver and one
+# fresh prefix for the run, their standard streams on /dev/null (a service
+# that inherits a pipe keeps it open, and whatever reads that pipe hangs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export WINEPREFIX="$PWD/build-win/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+mkdir -p build-win
+rm -rf "$WINEPREFIX"
+trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" wineboot -i </dev/null >/dev/null 2>&1
+
+cmake -S . -B build-win -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON "$@" >/dev/null
+cmake --build build-win -j2
+ctest --test-dir build-win --output-on-failure -j2
