@@ -14,6 +14,7 @@ wineserver=/usr/lib/wine/wineserver
 
 mkdir -p build-win
 rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
 trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 "$wineserver" -p </dev/null >/dev/null 2>&1
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
@@ -21,3 +22,9 @@ trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 cmake -S . -B build-win -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON "$@" >/dev/null
 cmake --build build-win -j2
 ctest --test-dir build-win --output-on-failure -j2
+
+# Linux nodes (build/) and Windows nodes (build-win/) at once, when the
+# Linux build is there.
+if [ -d build/tests ]; then
+  VESTREL_WINDOWS_BIN="$PWD/build-win/bin" ctest --test-dir build --output-on-failure -L windows
+fi

@@ -10,14 +10,15 @@ scripts/install-deps.sh test
 
 cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j2
-ctest --test-dir build --output-on-failure -j2
+ctest --test-dir build --output-on-failure -j2 -LE windows
 
 # The .deb (scripts/build-deb.sh) checked by lintian, installed, run from
 # PATH and removed; skipped, and said so, when not run as root.
 scripts/build-deb.sh -DVESTREL_PACKAGE_TEST=ON
 ctest --test-dir build-deb --output-on-failure -L package
 
-# The same suite built for Windows and run under wine.
+# The same suite built for Windows and run under wine, then Linux and
+# Windows nodes at once on one work directory.
 scripts/test-windows.sh
 
 cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON -DVESTREL_SANITIZE=ON >/dev/null

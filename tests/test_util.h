@@ -123,6 +123,7 @@ struct RunOptions {
   std::map<std::string, std::string> env;   // added to the environment
 };
 
+// A program of build/bin by its name, or any program by its path.
 RunResult run_program(std::string_view program, const RunOptions& options);
 
 // A program of build/bin started and left running, with its three pipes.
