@@ -10,7 +10,8 @@ packages+=(libpng-dev fp-units-gfx-3.2.2 seabios hershey-fonts-data)
 if [ "${1:-}" = test ]; then
   packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev)
   # The Windows build and its tests under wine: GoogleTest is built from its source.
-  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)
+  # libpng for it comes from Debian's source tarball (scripts/build-libpng-windows.sh).
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 curl)
   # vlview's web page drawn by a real browser, in a font with line-drawing glyphs.
   packages+=(chromium fonts-dejavu-core)
   # The manual pages linted; the .deb checked, installed and looked up with man.

@@ -19,7 +19,9 @@ trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 "$wineserver" -p </dev/null >/dev/null 2>&1
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
 
-cmake -S . -B build-win -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON "$@" >/dev/null
+scripts/build-libpng-windows.sh
+cmake -S . -B build-win -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON \
+  -DCMAKE_FIND_ROOT_PATH="$PWD/build-win/libpng" -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a "$@" >/dev/null
 cmake --build build-win -j2
 ctest --test-dir build-win --output-on-failure -j2
 

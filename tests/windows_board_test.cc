@@ -1,0 +1,93 @@
+// The sample board run by vestrel.exe under wine, with the Windows node file
+// the zip carries: the menus, the door list and DOOR.SYS come out byte for
+// byte as the Linux build writes them.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "tests/test_util.h"
+
+namespace vestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunResult;
+
+constexpr std::string_view kWindowsBoardRoot = "C:\\VESTREL\\BOARD";
+
+struct BoardRun {
+  std::string screen;
+  std::string rip, text, list, door_sys;
+};
+
+// A fresh copy of the sample board; the Windows one gets the zip's node
+// file, its C:\VESTREL\BOARD made the copy's place on wine's drive Z:.
+void copy_board(const fs::path& to, bool windows) {
+  fs::copy(std::string(VESTREL_EXAMPLES) + "/board", to, fs::copy_options::recursive);
+  if (!windows) return;
+  std::string config = testing::read_file(std::string(VESTREL_EXAMPLES) + "/windows/vlcfg.001");
+  std::string z_root = "Z:" + to.string();
+  std::replace(z_root.begin(), z_root.end(), '/', '\\');
+  for (std::size_t at; (at = config.find(kWindowsBoardRoot)) != std::string::npos;) {
+    config.replace(at, kWindowsBoardRoot.size(), z_root);
+  }
+  testing::write_file(to / "vlcfg.001", config);
+}
+
+BoardRun run_board(const fs::path& board, bool windows, const std::vector<std::string>& tail) {
+  RunResult run;
+  if (windows) {
+    const char* windows_bin = std::getenv("VESTREL_WINDOWS_BIN");
+    std::vector<std::string> args = {std::string(windows_bin ? windows_bin : "") + "/vestrel.exe"};
+    args.insert(args.end(), tail.begin(), tail.end());
+    run = testing::run_program("/usr/lib/wine/wine64", {args, "", board.string(), {}});
+  } else {
+    run = testing::run_program("vestrel", {tail, "", board.string(), {{"VESTREL_DRIVE_C", board.string()}}});
+  }
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  return {run.out, testing::read_file(board / "NODE1/VESTREL.RIP"), testing::read_file(board / "NODE1/VESTREL.BBS"),
+          testing::read_file(board / "DOORS/vestrel.dat"), testing::read_file(board / "NODE1/DOOR.SYS")};
+}
+
+bool same(const BoardRun& a, const BoardRun& b) {
+  return a.screen == b.screen && a.rip == b.rip && a.text == b.text && a.list == b.list && a.door_sys == b.door_sys;
+}
+
+void expect_same(const BoardRun& linux_run, const BoardRun& windows_run) {
+  EXPECT_BYTES_EQ(linux_run.screen, windows_run.screen);
+  EXPECT_BYTES_EQ(linux_run.rip, windows_run.rip);
+  EXPECT_BYTES_EQ(linux_run.text, windows_run.text);
+  EXPECT_BYTES_EQ(linux_run.list, windows_run.list);
+  EXPECT_BYTES_EQ(linux_run.door_sys, windows_run.door_sys);
+}
+
+TEST(WindowsBoard, InitModeWritesTheLinuxBytes) {
+  testing::TempDir linux_dir, windows_dir;
+  copy_board(linux_dir.path() / "board", false);
+  copy_board(windows_dir.path() / "board", true);
+  BoardRun linux_run = run_board(linux_dir.path() / "board", false, {});
+  BoardRun windows_run = run_board(windows_dir.path() / "board", true, {});
+  EXPECT_NE(linux_run.text.find("Door"), std::string::npos);
+  expect_same(linux_run, windows_run);
+}
+
+// A door run stamps the clock's date and time: runs in the same minute
+// show the same, so a pair that straddles a minute is run again.
+TEST(WindowsBoard, DoorModeWritesTheLinuxBytes) {
+  const std::vector<std::string> tail = {"*05", "#01", "/NR"};
+  BoardRun linux_run, windows_run;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    testing::TempDir linux_dir, windows_dir;
+    copy_board(linux_dir.path() / "board", false);
+    copy_board(windows_dir.path() / "board", true);
+    linux_run = run_board(linux_dir.path() / "board", false, tail);
+    windows_run = run_board(windows_dir.path() / "board", true, tail);
+    if (same(linux_run, windows_run)) break;
+  }
+  EXPECT_NE(linux_run.door_sys.find("\r\nGR\r\n"), std::string::npos);
+  expect_same(linux_run, windows_run);
+}
+
+}  // namespace
+}  // namespace vestrel
