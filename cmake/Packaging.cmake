@@ -49,4 +49,19 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+if(WIN32)
+  # A zip of one folder: the .exe files, the README as text with CR LF, and
+  # the sample board with a node file of Windows paths (C:\VESTREL\BOARD).
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME vestrel-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+  string(REPLACE "\r\n" "\n" readme "${readme}")
+  string(REPLACE "\n" "\r\n" readme "${readme}")
+  file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${readme}")
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/board/ DESTINATION board PATTERN vlcfg.001 EXCLUDE)
+  install(FILES ${CMAKE_SOURCE_DIR}/examples/windows/vlcfg.001 DESTINATION board)
+endif()
+
 include(CPack)
