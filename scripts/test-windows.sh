@@ -20,8 +20,7 @@ trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
 
 scripts/build-libpng-windows.sh
-cmake -S . -B build-win -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON \
-  -DCMAKE_FIND_ROOT_PATH="$PWD/build-win/libpng" -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a "$@" >/dev/null
+cmake --preset windows -DBUILD_TESTING=ON "$@" >/dev/null
 cmake --build build-win -j2
 ctest --test-dir build-win --output-on-failure -j2
 
