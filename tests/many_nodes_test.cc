@@ -72,17 +72,6 @@ std::vector<DoorLines> initial_doors(std::mt19937& random) {
   return doors;
 }
 
-// Times used summed over a list as it stands on disk; -1 when it does not read.
-long total_uses(const std::string& bytes) {
-  std::istringstream lines(bytes);
-  std::string line;
-  long total = 0;
-  for (int i = 0; std::getline(lines, line); ++i) {
-    if (i % 6 == 2) total += std::strtol(line.c_str(), nullptr, 10);
-  }
-  return total;
-}
-
 // One run of one node as its log line records it.
 struct RunRecord {
   int node = 0;
@@ -188,7 +177,7 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
   std::vector<DoorLines> doors = initial_doors(random);
   testing::write_file(board.dir / "DOORS/vestrel.dat", testing::door_list_bytes(doors));
   const std::string list_path = board.dir / "DOORS/vestrel.dat";
-  const long initial_total = total_uses(testing::read_file(list_path));
+  const long initial_total = testing::total_uses(testing::read_file(list_path));
 
   std::vector<pid_t> nodes;
   for (int node = 1; node <= kNodes; ++node) {
@@ -206,7 +195,7 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
   // the nodes have stamped doors a while under the open editor.
   auto wait_for_total = [&](long total) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (total_uses(testing::read_file(list_path)) < total && std::chrono::steady_clock::now() < deadline) {
+    while (testing::total_uses(testing::read_file(list_path)) < total && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   };
@@ -221,7 +210,7 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
     loading.append(buffer, static_cast<std::size_t>(got));
   }
   EXPECT_NE(loading.find(" " + std::to_string(kDoors) + "  Doors Read."), std::string::npos) << loading;
-  const long loaded_total = total_uses(testing::read_file(list_path));
+  const long loaded_total = testing::total_uses(testing::read_file(list_path));
   wait_for_total(loaded_total + all_runs / 8);
   RunResult edit = testing::finish_program(editor, "X\r\n");
   EXPECT_EQ(edit.status, 0);

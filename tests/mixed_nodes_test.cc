@@ -45,16 +45,6 @@ std::string door_sys(int node) {
   return bytes;
 }
 
-long total_uses(const std::string& bytes) {
-  std::istringstream lines(bytes);
-  std::string line;
-  long total = 0;
-  for (int i = 0; std::getline(lines, line); ++i) {
-    if (i % 6 == 2) total += std::strtol(line.c_str(), nullptr, 10);
-  }
-  return total;
-}
-
 bool is_windows_node(int node) { return node > kLinuxNodes; }
 
 struct Outcome {
@@ -102,7 +92,7 @@ Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
   }
   const std::string list_path = dir / "DOORS/vestrel.dat";
   testing::write_file(list_path, testing::door_list_bytes(doors));
-  const long initial_total = total_uses(testing::read_file(list_path));
+  const long initial_total = testing::total_uses(testing::read_file(list_path));
 
   std::vector<std::vector<std::string>> faults(kNodes + 1);
   std::vector<std::thread> nodes;
@@ -137,7 +127,7 @@ Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
   for (auto& t : nodes) t.join();
 
   Outcome outcome;
-  outcome.stamps_lost = initial_total + static_cast<long>(kNodes) * runs_each - total_uses(testing::read_file(list_path));
+  outcome.stamps_lost = initial_total + static_cast<long>(kNodes) * runs_each - testing::total_uses(testing::read_file(list_path));
   for (int node = 1; node <= kNodes; ++node) {
     for (const std::string& f : faults[static_cast<std::size_t>(node)]) {
       if (++outcome.faults <= 8) outcome.first_faults += "node " + std::to_string(node) + " " + f + "\n";

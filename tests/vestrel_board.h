@@ -2,6 +2,7 @@
 // DOOR.SYS and door list, and runs of vestrel on it with a fake console.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -49,6 +50,17 @@ inline std::string door_list_bytes(const std::vector<DoorLines>& doors) {
     for (const std::string& line : {d.name, d.last_user, used, d.graphics, d.date, d.time}) bytes += line + "\r\n";
   }
   return bytes;
+}
+
+// Times used summed over a list as it stands on disk, for counting stamps.
+inline long total_uses(const std::string& bytes) {
+  std::istringstream lines(bytes);
+  std::string line;
+  long total = 0;
+  for (int i = 0; std::getline(lines, line); ++i) {
+    if (i % 6 == 2) total += std::strtol(line.c_str(), nullptr, 10);
+  }
+  return total;
 }
 
 // The real file system, but a relative DOS path is taken from root (as the
