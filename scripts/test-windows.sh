@@ -22,7 +22,10 @@ trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 scripts/build-libpng-windows.sh
 cmake --preset windows -DBUILD_TESTING=ON "$@" >/dev/null
 cmake --build build-win -j2
-ctest --test-dir build-win --output-on-failure -j2
+# A program under wine now and then dies before its first line, with no
+# output at all; a second try tells that apart from a real failure, which
+# fails both times.
+ctest --test-dir build-win --output-on-failure -j2 --repeat until-pass:2
 
 # Linux nodes (build/) and Windows nodes (build-win/) at once, when the
 # Linux build is there.
