@@ -1,6 +1,6 @@
 // The ANSI form: what each display code becomes, and a whole menu page by
 // page on a model screen.
-#include "viewer/ansi_form.h"
+#include "common/ansi_form.h"
 
 #include "common/channels.h"
 #include "common/door_list.h"

@@ -1,5 +1,5 @@
 // Reading a text menu's display codes: what is a code, what stays text.
-#include "viewer/display_codes.h"
+#include "common/display_codes.h"
 
 #include "tests/test_util.h"
 

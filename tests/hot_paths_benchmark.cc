@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "builder/menu_writer.h"
-#include "common/node_config.h"
+#include "common/ansi_form.h"
 #include "common/channels.h"
 #include "common/console.h"
+#include "common/display_codes.h"
 #include "common/door_list.h"
 #include "common/file_system.h"
+#include "common/html_form.h"
+#include "common/node_config.h"
 #include "common/number_text.h"
 #include "common/terminal.h"
 #include "common/text_to_number.h"
-#include "viewer/ansi_form.h"
-#include "viewer/display_codes.h"
-#include "viewer/html_form.h"
 #include "viewer/png_writer.h"
 #include "viewer/rip_forms.h"
 

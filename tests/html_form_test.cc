@@ -1,14 +1,14 @@
 // The web page: only its own markup, one <pre> a page, the text as the
 // screen shows it.
-#include "viewer/html_form.h"
+#include "common/html_form.h"
 
 #include <regex>
 #include <set>
 
+#include "common/ansi_form.h"
 #include "common/cp437.h"
 #include "tests/ansi_screen.h"
 #include "tests/test_util.h"
-#include "viewer/ansi_form.h"
 
 namespace vestrel {
 namespace {

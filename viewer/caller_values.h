@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/channels.h"
-#include "viewer/menu_screen.h"
+#include "common/menu_screen.h"
 
 namespace vestrel {
 

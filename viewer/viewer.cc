@@ -3,15 +3,15 @@
 
 #include <ostream>
 
+#include "common/ansi_form.h"
+#include "common/display_codes.h"
 #include "common/failure.h"
-#include "viewer/ansi_form.h"
+#include "common/html_form.h"
+#include "common/terminal_form.h"
 #include "viewer/caller_values.h"
-#include "viewer/display_codes.h"
-#include "viewer/html_form.h"
 #include "viewer/menu_source.h"
 #include "viewer/png_writer.h"
 #include "viewer/rip_forms.h"
-#include "viewer/terminal_form.h"
 
 namespace vestrel {
 

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
+#include "common/ansi_form.h"
+#include "common/display_codes.h"
+#include "common/html_form.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "viewer/ansi_form.h"
-#include "viewer/display_codes.h"
-#include "viewer/html_form.h"
 
 using namespace vestrel;
 

@@ -1,6 +1,6 @@
 // Reading display codes: "@" ... "@" with a known code between is a code,
 // anything else is text as it stands.
-#include "viewer/display_codes.h"
+#include "common/display_codes.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // The display codes acted on, the same way for every form.
-#include "viewer/menu_screen.h"
+#include "common/menu_screen.h"
 
 namespace vestrel {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "viewer/display_codes.h"
+#include "common/display_codes.h"
 
 namespace vestrel {
 

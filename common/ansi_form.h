@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/display_codes.h"
-#include "viewer/menu_screen.h"
+#include "common/display_codes.h"
+#include "common/menu_screen.h"
 
 namespace vestrel {
 

@@ -1,5 +1,5 @@
 // Writing the web page.
-#include "viewer/html_form.h"
+#include "common/html_form.h"
 
 #include "common/cp437.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/display_codes.h"
-#include "viewer/menu_screen.h"
+#include "common/display_codes.h"
+#include "common/menu_screen.h"
 
 namespace vestrel {
 

@@ -1,5 +1,5 @@
 // Writing the ANSI form.
-#include "viewer/ansi_form.h"
+#include "common/ansi_form.h"
 
 namespace vestrel {
 

@@ -1,5 +1,5 @@
 // Showing the menu through the terminal seam.
-#include "viewer/terminal_form.h"
+#include "common/terminal_form.h"
 
 namespace vestrel {
 
