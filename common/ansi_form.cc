@@ -1,12 +1,11 @@
 // Writing the ANSI form.
 #include "common/ansi_form.h"
 
+#include "common/pc_colours.h"
+
 namespace vestrel {
 
 namespace {
-
-// The ANSI colour of each colour of the text palette 0-7 (blue and red, cyan and brown swap places).
-constexpr char kAnsiColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 class AnsiScreen : public MenuScreen {
  public:
@@ -24,9 +23,9 @@ class AnsiScreen : public MenuScreen {
     if (foreground >= 8) out_ += "1;";
     if (background >= 8) out_ += "5;";
     out_ += '3';
-    out_ += kAnsiColour[foreground & 7];
+    out_ += static_cast<char>('0' + ansi_colour_number(foreground));
     out_ += ";4";
-    out_ += kAnsiColour[background & 7];
+    out_ += static_cast<char>('0' + ansi_colour_number(background));
     out_ += 'm';
   }
 

@@ -1,16 +1,22 @@
 // Writing the web page.
 #include "common/html_form.h"
 
+#include <cstdio>
+
 #include "common/cp437.h"
+#include "common/pc_colours.h"
 
 namespace vestrel {
 
 namespace {
 
-// The 16 colours of the PC's text palette, as a VGA shows them.
-constexpr std::string_view kPalette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
-                                           "#aa5500", "#aaaaaa", "#555555", "#5555ff", "#55ff55", "#55ffff",
-                                           "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+// A colour of the PC's text palette as CSS writes it, #rrggbb.
+std::string css_colour(int colour) {
+  const PcColourLook& look = kPcColours[static_cast<std::size_t>(colour)];
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", look.red, look.green, look.blue);
+  return text;
+}
 
 // Box lines join from row to row only when a row is no taller than the
 // font's line-drawing glyphs, hence the line height of 1.
@@ -103,10 +109,10 @@ std::string html_form(const std::vector<Piece>& pieces, const ShowRules& rules, 
   append_escaped(out, cp437_to_utf8(title));
   out += "</title>\n<style>\n";
   out += kStyle;
-  for (int i = 0; i < 16; ++i) out += ".f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}\n";
+  for (int i = 0; i < 16; ++i) out += ".f" + std::to_string(i) + "{color:" + css_colour(i) + "}\n";
   // Black is the page's own background: a span that painted it again would
   // cover the descenders of the line above, rows being no taller than the font.
-  for (int i = 1; i < 8; ++i) out += ".b" + std::to_string(i) + "{background:" + std::string(kPalette[i]) + "}\n";
+  for (int i = 1; i < 8; ++i) out += ".b" + std::to_string(i) + "{background:" + css_colour(i) + "}\n";
   out += "</style>\n</head>\n<body>\n";
   HtmlScreen screen(out);
   show_menu(pieces, rules, screen);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/cp437.h"
+#include "common/pc_colours.h"
 #include "common/terminal.h"
 
 namespace vestrel {
@@ -28,9 +29,6 @@ constexpr int kDel = 0x7F;
 
 // How long the rest of an escape sequence may take before Esc counts as a key of its own.
 constexpr int kEscapeWaitMs = 50;
-
-// The ANSI colour of each colour of the text palette 0-7 (blue and red, cyan and brown swap places).
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 enum class Key { kCharacter, kEnter, kStop, kBackspace, kDelete, kLeft, kRight, kHome, kEnd, kClear, kIgnored };
 
@@ -265,8 +263,8 @@ std::string ansi_colour(bool coloured, int foreground, int background) {
   if (!coloured) return "\x1b[0m";
   foreground &= 15;
   background &= 7;
-  int ansi_foreground = foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
-  return "\x1b[0;" + std::to_string(ansi_foreground) + ";" + std::to_string(40 + kAnsiColour[background]) + "m";
+  int ansi_foreground = (foreground < 8 ? 30 : 90) + ansi_colour_number(foreground);
+  return "\x1b[0;" + std::to_string(ansi_foreground) + ";" + std::to_string(40 + ansi_colour_number(background)) + "m";
 }
 
 }  // namespace vestrel

@@ -1,12 +1,14 @@
 // Showing the menu through the terminal seam.
 #include "common/terminal_form.h"
 
+#include "common/pc_colours.h"
+
 namespace vestrel {
 
 namespace {
 
-constexpr int kPlainForeground = 7;
-constexpr int kPlainBackground = 0;
+constexpr int kPlainForeground = kLightGrey;
+constexpr int kPlainBackground = kBlack;
 
 class TerminalScreen : public MenuScreen {
  public:

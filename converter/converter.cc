@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/number_text.h"
+#include "common/pc_colours.h"
 #include "converter/graphics_questions.h"
 #include "converter/legacy_door_list.h"
 
@@ -13,8 +14,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr int kRed = 4;
-constexpr int kBlack = 0;
 constexpr std::string_view kLeftAsItIs = "Nothing was converted: Vestrel.dat is left as it is.";
 
 LegacyDoorList read_under_lock(Runtime& runtime, std::string_view path) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "common/pc_colours.h"
 #include "common/text.h"
 #include "editor/typed_number.h"
 
@@ -13,10 +14,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kGreen = 2;
-constexpr int kRed = 4;
-constexpr int kLightGrey = 7;
 constexpr int kFieldLines = 6;
 constexpr int kGraphicsLine = 4;
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/failure.h"
+#include "common/pc_colours.h"
 #include "editor/door_listing.h"
 #include "editor/edit_screen.h"
 #include "editor/recorded_usage.h"
@@ -13,8 +14,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr int kRed = 4;
-constexpr int kBlack = 0;
 constexpr int kFullPauseSeconds = 2;
 constexpr int kNewListPauseSeconds = 3;
 constexpr std::string_view kListFull = "The door list is full (100 doors).";

@@ -18,7 +18,7 @@ namespace vestrel::testing {
 using Screen = std::vector<std::uint8_t>;  // 640 x 350 colour numbers
 
 // The picture's colour numbers; none when it is not a 640 x 350 PNG of the
-// 16 EGA colours.
+// 16 PC colours.
 inline std::optional<Screen> read_png_colours(const std::string& path_or_bytes, bool from_memory = false) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -34,10 +34,12 @@ inline std::optional<Screen> read_png_colours(const std::string& path_or_bytes, 
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
   Screen screen(kRipWidth * kRipHeight);
   for (std::size_t i = 0; i < screen.size(); ++i) {
-    std::array<std::uint8_t, 3> colour{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+    auto is_pixel = [&](const PcColourLook& look) {
+      return look.red == rgb[3 * i] && look.green == rgb[3 * i + 1] && look.blue == rgb[3 * i + 2];
+    };
     std::size_t number = 0;
-    while (number < kEgaPalette.size() && kEgaPalette[number] != colour) ++number;
-    if (number == kEgaPalette.size()) return std::nullopt;
+    while (number < kPcColours.size() && !is_pixel(kPcColours[number])) ++number;
+    if (number == kPcColours.size()) return std::nullopt;
     screen[i] = static_cast<std::uint8_t>(number);
   }
   return screen;

@@ -33,7 +33,7 @@ std::string png_bytes(const RipCanvas& canvas) {
   std::vector<png_bytep> rows(kRipHeight);
   for (int y = 0; y < kRipHeight; ++y) rows[static_cast<std::size_t>(y)] = &pixels[static_cast<std::size_t>(y * kRipWidth / 2)];
   png_color palette[kColours];
-  for (int i = 0; i < kColours; ++i) palette[i] = {kEgaPalette[i][0], kEgaPalette[i][1], kEgaPalette[i][2]};
+  for (int i = 0; i < kColours; ++i) palette[i] = {kPcColours[i].red, kPcColours[i].green, kPcColours[i].blue};
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);

@@ -9,13 +9,6 @@
 
 namespace vestrel {
 
-const std::array<std::array<std::uint8_t, 3>, kColours> kEgaPalette = {{
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
-}};
-
 void RipCanvas::set_clip(Box clip) {
   clip_.x0 = std::clamp(std::min(clip.x0, clip.x1), 0, kRipWidth - 1);
   clip_.x1 = std::clamp(std::max(clip.x0, clip.x1), 0, kRipWidth - 1);

@@ -1,4 +1,4 @@
-// The RIP screen: 640 x 350 pixels in the 16 colours of the EGA palette, and
+// The RIP screen: 640 x 350 pixels in the 16 colours of the PC palette, and
 // the few ways the drawer puts pixels on it, always clipped.
 #pragma once
 
@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/pc_colours.h"
+
 namespace vestrel {
 
 inline constexpr int kRipWidth = 640;
 inline constexpr int kRipHeight = 350;
-inline constexpr int kColours = 16;
-
-// The EGA palette's red, green and blue, by colour number.
-extern const std::array<std::array<std::uint8_t, 3>, kColours> kEgaPalette;
+inline constexpr int kColours = static_cast<int>(kPcColours.size());
 
 // Corners included.
 struct Box {
