@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "common/text_menu_layout.h"
+
 namespace vestrel {
 
 // Every template but TextBoxEdge is written as a whole line, then CR LF.
@@ -102,7 +104,7 @@ struct MenuTemplates {
       "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
       "\xD9";
   // Not a line: it opens and closes every door line of the text menu.
-  static constexpr std::string_view TextBoxEdge = "@0B@ \xB3";
+  static constexpr std::string_view TextBoxEdge = text_menu::kBoxEdge;
   static constexpr std::string_view TextTimeLeft = "   @FIRST@ You have @LEFT@ Minites left";
 
   // Control lines of both menus.

@@ -6,19 +6,19 @@
 
 #include "builder/menu_templates.h"
 #include "builder/rip_text.h"
+#include "common/text_menu_layout.h"
 
 namespace vestrel {
+
+using namespace text_menu;
 
 namespace {
 
 using T = MenuTemplates;
 
+// The RIP label's name is one column wider, and its time one blank further on.
 constexpr std::size_t kRipNameWidth = 25;
-constexpr std::size_t kTextNameWidth = 24;
-constexpr std::size_t kLastUserWidth = 20;
-constexpr std::size_t kTimesUsedWidth = 5;
-constexpr std::size_t kStampWidth = 5;
-constexpr std::size_t kNumberWidth = 3;
+constexpr std::string_view kRipGapBeforeTime = "   ";
 constexpr std::string_view kTooManyUses = "Reset";
 constexpr std::string_view kOffLineHotkey = "L";
 
@@ -40,8 +40,8 @@ Text stamp_column(std::string_view stamp) { return Text(stamp.substr(0, kStampWi
 
 // The columns after the name, alike in both menus but for the gap before the time.
 Text usage_columns(const DoorRecord& door, std::string_view gap_before_time) {
-  return fitted(door.last_user, kLastUserWidth) + times_used_column(door.times_used) + "  " + door.graphics +
-         "  " + stamp_column(door.date) + Text(gap_before_time) + stamp_column(door.time);
+  return fitted(door.last_user, kLastUserWidth) + times_used_column(door.times_used) + Text(kGap) + door.graphics +
+         Text(kGap) + stamp_column(door.date) + Text(gap_before_time) + stamp_column(door.time);
 }
 
 // The two open menu files.
@@ -108,7 +108,7 @@ class Menus {
 Text rip_door_line(int number, int row, const DoorRecord& door) {
   Text hotkey = door.off_line() ? Text(kOffLineHotkey) : std::to_string(number);
   // Fitted first, so that the escapes take no column of the label.
-  Text label = fitted(door.name, kRipNameWidth) + usage_columns(door, "   ");
+  Text label = fitted(door.name, kRipNameWidth) + usage_columns(door, kRipGapBeforeTime);
   return Text(T::rip_row_button(row)) + rip_button_label(label) + "<>S" + hotkey + "^M";
 }
 
@@ -116,10 +116,9 @@ Text text_door_line(int number, int row, const DoorRecord& door) {
   Text digits = std::to_string(number);
   // The colour code goes between the aligning blanks and the digits.
   Text aligning = blanks(static_cast<long>(kNumberWidth - std::min(kNumberWidth, digits.size())));
-  std::string_view colour = row % 2 == 1 ? "@0F@" : "@0A@";
-  Text name = fitted(door.name, kRipNameWidth).substr(0, kTextNameWidth);
-  return Text(T::TextBoxEdge) + aligning + Text(colour) + digits + " " + name + usage_columns(door, "  ") +
-         Text(T::TextBoxEdge);
+  Text name = fitted(door.name, kRipNameWidth).substr(0, kNameWidth);
+  return Text(kBoxEdge) + aligning + Text(row_colour(row)) + digits + " " + name + usage_columns(door, kGap) +
+         Text(kBoxEdge);
 }
 
 void write_menus(Channels& channels, Console& console, const NodeConfig& config, const DoorList& list) {

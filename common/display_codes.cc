@@ -4,18 +4,16 @@
 
 #include <array>
 
+#include "common/text_menu_layout.h"
+
 namespace vestrel {
 
 namespace {
 
+using namespace text_menu;
+
 constexpr char kCtrlZ = 26;
-// Opens and closes every line of the box: the colour, a blank, the upright line.
-constexpr std::string_view kBoxEdge = "@0B@ \xB3";
 constexpr std::size_t kLongestCode = 9;  // "@NOPAUSE@"
-// A door's fields: name, last user, times used, graphics, date and time with
-// the blanks between them; a date or time may be short.
-constexpr std::size_t kShortestFields = 24 + 20 + 5 + 2 + 3 + 2 + 0 + 2 + 0;
-constexpr std::size_t kLongestFields = kShortestFields + 5 + 5;
 
 struct NamedCode {
   std::string_view name;
@@ -98,16 +96,16 @@ bool read_door_line(std::string_view line, std::vector<Piece>& pieces) {
   if (!line.starts_with(kBoxEdge) || !line.ends_with(kBoxEdge)) return false;
   std::size_t p = kBoxEdge.size();
   std::size_t blanks = 0;
-  while (blanks < 2 && p < line.size() && line[p] == ' ') {
+  while (blanks < kNumberWidth - 1 && p < line.size() && line[p] == ' ') {
     ++p;
     ++blanks;
   }
-  std::string_view colour = line.substr(p, 4);
-  if (colour != "@0F@" && colour != "@0A@") return false;
+  std::string_view colour = line.substr(p, kOddRowColour.size());
+  if (colour != kOddRowColour && colour != kEvenRowColour) return false;
   p += colour.size();
   std::size_t digits = 0;
-  while (digits < 3 && p + digits < line.size() && is_digit(line[p + digits])) ++digits;
-  if (digits == 0 || blanks + digits != 3) return false;
+  while (digits < kNumberWidth && p + digits < line.size() && is_digit(line[p + digits])) ++digits;
+  if (digits == 0 || blanks + digits != kNumberWidth) return false;
   std::size_t closing = line.size() - kBoxEdge.size();
   if (closing < p + digits + 1 || line[p + digits] != ' ') return false;
   std::size_t fields = closing - (p + digits + 1);

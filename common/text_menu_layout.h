@@ -1,0 +1,38 @@
+// The text menu's door line as vestrel writes it and the display-code reader
+// finds it again: the box edge around it, the row colours, the column widths.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vestrel::text_menu {
+
+// Opens and closes every door line and every line of the box: the colour,
+// a blank, the upright line.
+inline constexpr std::string_view kBoxEdge = "@0B@ \xB3";
+
+// Rows of a page alternate, the first white.
+inline constexpr std::string_view kOddRowColour = "@0F@";
+inline constexpr std::string_view kEvenRowColour = "@0A@";
+
+// The door number, right-aligned by blanks before the row's colour.
+inline constexpr std::size_t kNumberWidth = 3;
+
+// The fields after the number and its blank, in order; both menus share the
+// widths from the last user on.
+inline constexpr std::size_t kNameWidth = 24;
+inline constexpr std::size_t kLastUserWidth = 20;
+inline constexpr std::size_t kTimesUsedWidth = 5;
+inline constexpr std::string_view kGap = "  ";  // before graphics, date and time
+inline constexpr std::size_t kGraphicsWidth = 3;
+// A date or a time at most; a shorter one is written whole, not padded.
+inline constexpr std::size_t kStampWidth = 5;
+
+// What the fields span between the number's blank and the closing edge.
+inline constexpr std::size_t kShortestFields =
+    kNameWidth + kLastUserWidth + kTimesUsedWidth + kGap.size() + kGraphicsWidth + kGap.size() + kGap.size();
+inline constexpr std::size_t kLongestFields = kShortestFields + kStampWidth + kStampWidth;
+
+constexpr std::string_view row_colour(int row) { return row % 2 == 1 ? kOddRowColour : kEvenRowColour; }
+
+}  // namespace vestrel::text_menu
