@@ -1,5 +1,6 @@
 # cmake --install into a fresh prefix: every program in bin/, its manual page
-# in share/man/man1/, and the README, docs and sample board in share/doc/vestrel/.
+# in share/man/man1/, and the README, docs, sample board and host recipes in
+# share/doc/vestrel/.
 # Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DPROGRAMS=a;b -DEXE_SUFFIX= -P install_layout_test.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -15,7 +16,9 @@ set(expected
     share/doc/vestrel/docs/performance.md
     share/doc/vestrel/examples/board/vlcfg.001
     share/doc/vestrel/examples/board/DOORS/vestrel.dat
-    share/doc/vestrel/examples/board/NODE1/DOOR.SYS)
+    share/doc/vestrel/examples/board/NODE1/DOOR.SYS
+    share/doc/vestrel/examples/hosts/README.md
+    share/doc/vestrel/examples/hosts/enigma/doors.hjson)
 foreach(program IN LISTS PROGRAMS)
   list(APPEND expected bin/${program}${EXE_SUFFIX} share/man/man1/${program}.1.gz)
 endforeach()
