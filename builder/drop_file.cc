@@ -50,18 +50,18 @@ const Text& DropFile::line(int number) const {
   return lines[static_cast<std::size_t>(number - 1)];
 }
 
-DropFile adjust_drop_file(Channels& channels, Console& console, std::string_view tail, std::string_view path) {
+DropFile adjust_drop_file(Channels& channels, Console& console, const CommandArgs& args, std::string_view path) {
   DropFile drop = read_drop_file(channels, console, path);
   bool changed = false;
 
   // Exactly "RIP": a line of "rip" or "RIP " is left alone.
-  if (position_of(tail, "/NR") > 0 && drop.line(kGraphicsLine) == "RIP") {
+  if (args.no_rip && drop.line(kGraphicsLine) == "RIP") {
     console.write_line("Setting RIP to GR");
     drop.lines[kGraphicsLine - 1] = "GR";
     changed = true;
   }
   // Rewritten even when the line already says 19200: any rate above 14400 counts.
-  if (position_of(tail, "/BD") > 0 && text_to_number(drop.line(kBaudLine)) > kHighestKeptBaud) {
+  if (args.lower_baud && text_to_number(drop.line(kBaudLine)) > kHighestKeptBaud) {
     drop.lines[kBaudLine - 1] = kLoweredBaud;
     changed = true;
   }

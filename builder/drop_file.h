@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/channels.h"
+#include "common/command_args.h"
 #include "common/console.h"
 #include "common/text.h"
 
@@ -29,8 +30,8 @@ struct DropFile {
   int count() const { return static_cast<int>(lines.size()); }
 };
 
-// Reads the file, one "." a line; applies "/NR" and "/BD" from the tail;
+// Reads the file, one "." a line; applies "/NR" and "/BD" as the tail asks;
 // rewrites the file, one "." a line, only when a line changed.
-DropFile adjust_drop_file(Channels& channels, Console& console, std::string_view tail, std::string_view path);
+DropFile adjust_drop_file(Channels& channels, Console& console, const CommandArgs& args, std::string_view path);
 
 }  // namespace vestrel

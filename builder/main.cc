@@ -8,20 +8,18 @@
 #include "common/runtime.h"
 
 int main(int argc, char** argv) {
-  vestrel::Text tail = vestrel::command_tail(argc, argv);
-  switch (vestrel::tail_request(tail)) {
-    case vestrel::TailRequest::kHelp:
-      vestrel::show_help(std::cout);
-      return 0;
-    case vestrel::TailRequest::kVersion:
-      std::cout << vestrel::version_line("vestrel") << '\n';
-      return 0;
-    case vestrel::TailRequest::kRun:
-      break;
+  const vestrel::CommandArgs args = vestrel::read_command_args(vestrel::command_tail(argc, argv));
+  if (args.kind == vestrel::RunKind::kHelp) {
+    vestrel::show_help(std::cout);
+    return 0;
+  }
+  if (args.kind == vestrel::RunKind::kVersion) {
+    std::cout << vestrel::version_line("vestrel") << '\n';
+    return 0;
   }
   vestrel::with_standard_runtime(
       [&](vestrel::Runtime& runtime) {
-        vestrel::run_vestrel(runtime, tail, std::cerr);
+        vestrel::run_vestrel(runtime, args, std::cerr);
         return 0;
       },
       vestrel::ConsoleOutput::kWholeLines);

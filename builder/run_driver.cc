@@ -26,32 +26,30 @@ constexpr std::string_view kUsage[] = {
     "  If no params are given VL will run in the Init mode.",
 };
 
-void build_menus(Runtime& runtime, std::string_view tail) {
+void build_menus(Runtime& runtime, const CommandArgs& args) {
   Console& console = runtime.console;
   console.write("Vestrel AT Work.....");
   console.write_line("Version # 1.1 12/06/94");
 
-  NodeConfig config = read_node_config(runtime.channels, node_config_name(node_number(tail)));
+  NodeConfig config = read_node_config(runtime.channels, node_config_name(args.node));
   console.write("..");
 
-  Real door = 0;
   Text caller_name;
-  if (!tail.empty()) {
-    DropFile drop = adjust_drop_file(runtime.channels, console, tail, config.drop_file_path);
+  if (args.kind == RunKind::kDoor) {
+    DropFile drop = adjust_drop_file(runtime.channels, console, args, config.drop_file_path);
     caller_name = drop.line(kCallerNameLine);
-    door = door_number(tail);
   }
 
   // Held through the menus too: menus that nodes share never go back to an older list.
   Text list_path = door_list_path(config.work_directory);
   auto lock = lock_door_list(runtime.files, list_path);
-  DoorList list = record_usage(runtime, list_path, door, caller_name);
+  DoorList list = record_usage(runtime, list_path, args.door, caller_name);
   write_menus(runtime.channels, console, config, list);
   lock.reset();
 
   console.line_end();
   console.write("Door Number ");
-  console.write(door);
+  console.write(args.door);
   console.write_line(" Updated");
   console.write_line("V e s t r e l    Complete !!");
   runtime.channels.close_all();
@@ -68,16 +66,17 @@ void trap(Runtime& runtime, const Failure& failure, std::ostream& err) {
 
 void show_help(std::ostream& out) {
   for (std::string_view line : kUsage) out << line << '\n';
-  out << "  --help, -h or /? shows this text, --version the version; neither touches a file.\n"
+  out << "  #nn alone rebuilds node nn's menus as the Init mode does, reading no drop file.\n"
+      << "  --help, -h or /? shows this text, --version the version; neither touches a file.\n"
       << version_line("vestrel") << '\n';
 }
 
-void run_vestrel(Runtime& runtime, std::string_view tail, std::ostream& err) {
-  if (tail.empty()) {
+void run_vestrel(Runtime& runtime, const CommandArgs& args, std::ostream& err) {
+  if (args.kind == RunKind::kInit) {
     for (std::string_view line : kUsage) runtime.console.write_line(line);
   }
   try {
-    build_menus(runtime, tail);
+    build_menus(runtime, args);
   } catch (const Failure& failure) {
     trap(runtime, failure, err);
   } catch (const std::bad_alloc&) {

@@ -5,14 +5,15 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "common/command_args.h"
 #include "common/runtime.h"
 
 namespace vestrel {
 
-// An empty tail is Init mode: the menus are rebuilt and no door is stamped.
-// Any other tail is door mode. Failures are trapped here: the console shows
+// Init mode (an empty tail) and a node alone rebuild the menus and stamp no
+// door; door mode stamps one. Failures are trapped here: the console shows
 // " error", every replacement is dropped and the reason goes to err.
-void run_vestrel(Runtime& runtime, std::string_view tail, std::ostream& err);
+void run_vestrel(Runtime& runtime, const CommandArgs& args, std::ostream& err);
 
 // The usage text of an empty tail, what else vestrel answers, and the version.
 void show_help(std::ostream& out);

@@ -23,6 +23,17 @@ Real number_at(std::string_view tail, long start, bool after_marker) {
   return to_real(text_to_number(number));
 }
 
+// "#" and the two or three digits node_number takes, blanks after them aside:
+// the call of a host that rebuilds a node's menus with no caller on it.
+bool names_only_a_node(std::string_view tail) {
+  std::string_view shown = tail.substr(0, tail.find_last_not_of(' ') + 1);
+  if (shown.size() < 3 || shown.size() > 4 || shown[0] != '#') return false;
+  for (char c : shown.substr(1)) {
+    if (!is_digit(c)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Real node_number(std::string_view tail) {
@@ -36,10 +47,26 @@ Real door_number(std::string_view tail) {
   return number_at(tail, p + 1, p > 0);
 }
 
-TailRequest tail_request(std::string_view tail) {
-  if (tail == "--HELP" || tail == "-H" || tail == "/?") return TailRequest::kHelp;
-  if (tail == "--VERSION") return TailRequest::kVersion;
-  return TailRequest::kRun;
+CommandArgs read_command_args(std::string_view tail) {
+  CommandArgs args;
+  args.tail = Text(tail);
+  if (tail == "--HELP" || tail == "-H" || tail == "/?") {
+    args.kind = RunKind::kHelp;
+  } else if (tail == "--VERSION") {
+    args.kind = RunKind::kVersion;
+  } else if (tail.empty()) {
+    args.kind = RunKind::kInit;
+  } else if (names_only_a_node(tail)) {
+    args.kind = RunKind::kNode;
+    args.node = node_number(tail);
+  } else {
+    args.kind = RunKind::kDoor;
+    args.node = node_number(tail);
+    args.door = door_number(tail);
+    args.no_rip = position_of(tail, "/NR") > 0;
+    args.lower_baud = position_of(tail, "/BD") > 0;
+  }
+  return args;
 }
 
 }  // namespace vestrel

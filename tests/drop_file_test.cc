@@ -45,7 +45,7 @@ Adjusted adjust(const std::string& original, std::string_view tail) {
   Console console(terminal);
   Channels channels(system_file_system());
   Adjusted result;
-  result.drop = adjust_drop_file(channels, console, tail, dir / "DOOR.SYS");
+  result.drop = adjust_drop_file(channels, console, read_command_args(tail), dir / "DOOR.SYS");
   result.screen = terminal.screen;
   result.file = testing::read_file(dir / "DOOR.SYS");
   EXPECT_EQ(testing::list_dir(dir.path()), std::vector<std::string>{"DOOR.SYS"}) << "no temporary file left";
@@ -149,7 +149,7 @@ TEST(DropFile, MissingFileIsFileNotFound) {
   Console console(terminal);
   Channels channels(system_file_system());
   try {
-    adjust_drop_file(channels, console, "*01 /NR", dir / "DOOR.SYS");
+    adjust_drop_file(channels, console, read_command_args("*01 /NR"), dir / "DOOR.SYS");
     FAIL() << "no DOOR.SYS";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), FailureCode::kFileNotFound);

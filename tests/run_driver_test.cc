@@ -97,6 +97,50 @@ TEST_F(Vestrel, TailWithoutADoorStillAdjustsAndRebuilds) {
   EXPECT_BYTES_EQ(testing::fixture("menus/eleven.rip"), board.read("menus/vl.rip"));
 }
 
+// A host that deletes the drop file after the door rebuilds a node's menus
+// by naming the node alone: as Init mode, without the usage text or a caller.
+TEST_F(Vestrel, NodeAloneRebuildsThatNodesMenusWithoutADropFile) {
+  std::filesystem::remove(board.dir / "DOOR.SYS");
+  board.node_file({board.dir / "work", board.dir / "DOOR.SYS", board.dir / "menus/n2.rip", board.dir / "menus/n2.bbs"},
+                  "vlcfg.002");
+  for (std::string_view tail : {"#02", "#02   ", "#002"}) {
+    SCOPED_TRACE(testing::visible(tail));
+    std::filesystem::remove(board.dir / "menus/n2.rip");
+    std::filesystem::remove(board.dir / "menus/n2.bbs");
+    testing::VestrelRun run = board.run(tail);
+    EXPECT_EQ(run.screen, std::string(kBanner) + ".." + ".." + std::string(11, '.') + closing(" 0 "));
+    EXPECT_EQ(run.err, "");
+    EXPECT_BYTES_EQ(testing::fixture("menus/eleven.rip"), board.read("menus/n2.rip"));
+    EXPECT_BYTES_EQ(testing::fixture("menus/eleven.bbs"), board.read("menus/n2.bbs"));
+    EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+    EXPECT_FALSE(board.exists("DOOR.SYS"));
+  }
+  // Node 1's menus are not touched.
+  EXPECT_EQ(board.read("menus/vl.rip"), kOldMenu);
+  EXPECT_EQ(board.read("menus/vl.bbs"), kOldMenu);
+}
+
+TEST_F(Vestrel, NodeAloneLeavesADropFileThatIsThereAlone) {
+  board.write("DOOR.SYS", door_sys("RIP"));
+  testing::VestrelRun run = board.run("#01");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".." + ".." + std::string(11, '.') + closing(" 0 "));
+  EXPECT_BYTES_EQ(door_sys("RIP"), board.read("DOOR.SYS"));
+  EXPECT_BYTES_EQ(testing::fixture("menus/eleven.rip"), board.read("menus/vl.rip"));
+}
+
+// Anything beside the node, or a node of one digit, is door mode as before.
+TEST_F(Vestrel, NodeWithAnythingMoreIsStillDoorMode) {
+  std::filesystem::remove(board.dir / "DOOR.SYS");
+  for (std::string_view tail : {"#1", "#01 /NR", "#01*"}) {
+    SCOPED_TRACE(tail);
+    testing::VestrelRun run = board.run(tail);
+    EXPECT_EQ(run.screen, std::string(kBanner) + ".. error\n");
+    EXPECT_EQ(run.err, "vestrel: File not found (error 53), file " + board.dir / "DOOR.SYS" + "\n");
+    expect_menus_not_rebuilt();
+  }
+}
+
 TEST_F(Vestrel, OffLineDoorIsStillReportedUpdated) {
   std::vector<DoorLines> doors = {{"Chess"}, {"Go", "** OFF LINE **", 3}};
   board.write("work/vestrel.dat", door_list_bytes(doors));

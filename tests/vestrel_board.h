@@ -136,7 +136,7 @@ class Board {
     Console console(terminal);
     Runtime runtime{files, channels, console, clock};
     std::ostringstream err;
-    run_vestrel(runtime, tail, err);
+    run_vestrel(runtime, read_command_args(tail), err);
     EXPECT_EQ(channels.lowest_free(), 1) << "every channel closed";
     return {terminal.screen, err.str()};
   }

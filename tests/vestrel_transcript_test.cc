@@ -71,6 +71,17 @@ TEST_F(SampleBoard, BlankTailIsInitMode) {
   EXPECT_EQ(run.status, 0);
 }
 
+// As a host calls it after the door, when the drop file is gone.
+TEST_F(SampleBoard, NodeAloneRebuildsWithTheDropFileGone) {
+  fs::remove(board / "NODE1/DOOR.SYS");
+  RunResult run = vestrel({"#01"});
+  EXPECT_EQ(run.out, std::string(kBanner) + "...." + dots(kSampleDoors) + closing(" 0 "));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(read("NODE1/VESTREL.RIP").starts_with("@0B@ @CLS@\r\n@NOPAUSE@\r\n!|w0000271610"));
+  EXPECT_TRUE(read("NODE1/VESTREL.BBS").ends_with("   @FIRST@ You have @LEFT@ Minites left\r\n"));
+}
+
 TEST_F(SampleBoard, FailureShowsErrorAndStillEndsWithZero) {
   RunResult missing_node = vestrel({"*05", "#02"});
   EXPECT_EQ(missing_node.out, std::string(kBanner) + " error\n");

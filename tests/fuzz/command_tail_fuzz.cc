@@ -1,7 +1,8 @@
 // The command tail of any command line: the text up to the first CR, its
 // leading blanks gone and a to z upper-cased, every other byte as it was;
 // the arguments of a program joined by single blanks give the same tail.
-// The door and node numbers found in it, and the node file name.
+// The door and node numbers found in it, the node file name, and the kind
+// of run the tail asks for.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -57,6 +58,27 @@ void check_numbers(std::string_view tail) {
   FUZZ_CHECK(name.substr(6, name.size() - 6 - digits.size()).find_first_not_of('0') == Text::npos);
 }
 
+// Only the exact requests, an empty tail, and "#" with two or three digits
+// (blanks after them aside) are anything but door mode.
+void check_args(std::string_view tail) {
+  CommandArgs args = read_command_args(tail);
+  FUZZ_CHECK(args.tail == tail);
+  std::string_view shown = tail.substr(0, tail.find_last_not_of(' ') + 1);
+  bool node_alone = shown.size() >= 3 && shown.size() <= 4 && shown[0] == '#' &&
+                    shown.find_first_not_of("0123456789", 1) == std::string_view::npos;
+  RunKind kind = RunKind::kDoor;
+  if (tail == "--HELP" || tail == "-H" || tail == "/?") kind = RunKind::kHelp;
+  else if (tail == "--VERSION") kind = RunKind::kVersion;
+  else if (tail.empty()) kind = RunKind::kInit;
+  else if (node_alone) kind = RunKind::kNode;
+  FUZZ_CHECK(args.kind == kind);
+  bool door_mode = kind == RunKind::kDoor;
+  FUZZ_CHECK(args.node == (door_mode || kind == RunKind::kNode ? node_number(tail) : 1.0F));
+  FUZZ_CHECK(args.door == (door_mode ? door_number(tail) : 0.0F));
+  FUZZ_CHECK(args.no_rip == (door_mode && tail.find("/NR") != std::string_view::npos));
+  FUZZ_CHECK(args.lower_baud == (door_mode && tail.find("/BD") != std::string_view::npos));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -87,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(command_tail(static_cast<int>(argv.size()), argv.data()) == command_tail(joined));
 
   check_numbers(tail);
+  check_args(tail);
   return 0;
 }

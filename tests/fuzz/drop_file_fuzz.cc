@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   DropFile drop;
   try {
-    drop = adjust_drop_file(channels, console, tail, kPath);
+    drop = adjust_drop_file(channels, console, read_command_args(tail), kPath);
   } catch (const Failure& failure) {
     // Only a baud line whose number is out of range, and only when it is looked at.
     FUZZ_CHECK(baud_failure == failure.code());
