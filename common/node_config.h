@@ -14,6 +14,8 @@ struct NodeConfig {
   Text rip_menu_path;
   Text text_menu_path;
   Text clear_screen;  // line 5 upper-cased, empty when the file has no line 5
+  // Settings after line 5, KEY=value, each empty when not given.
+  Text ansi_menu_path;  // ANSI=: page 1 of the text menu as ANSI pages
 
   // Every menu page then begins with ClearScreenLine.
   bool clear_screen_on() const { return clear_screen == "Y"; }
@@ -23,7 +25,10 @@ struct NodeConfig {
 // vlcfg.001, -5 gives vlcfg.0-5.
 Text node_config_name(Real node);
 
-// Four values by the field rule, and a fifth only when the file goes on.
+// Four values by the field rule, and a fifth only when the file goes on;
+// then settings, KEY=value by the same rule, the key in either case. A
+// value that is no KEY=value or has a key not known here counts for nothing.
+// An ANSI menu whose later pages would bear its own name is failure 52.
 NodeConfig read_node_config(Channels& channels, std::string_view name);
 
 }  // namespace vestrel

@@ -214,7 +214,7 @@ class CrashBoard {
   // apart from the board (whose disk may be full).
   void write_expected_menus() const {
     Channels channels(system_file_system());
-    NodeConfig config{"", "", scratch_ / "VL.RIP", scratch_ / "VL.BBS", "Y"};
+    NodeConfig config{"", "", scratch_ / "VL.RIP", scratch_ / "VL.BBS", "Y", ""};
     testing::FakeTerminal terminal;
     Console console(terminal);
     try {

@@ -86,7 +86,7 @@ void BM_ComposeBothMenus100(benchmark::State& state) {
   Channels channels(files);
   NullTerminal terminal;
   Console console(terminal);
-  const NodeConfig config{"C:\\DOORS", "C:\\NODE1\\DOOR.SYS", "VESTREL.RIP", "VESTREL.BBS", "Y"};
+  const NodeConfig config{"C:\\DOORS", "C:\\NODE1\\DOOR.SYS", "VESTREL.RIP", "VESTREL.BBS", "Y", ""};
   for (auto _ : state) write_menus(channels, console, config, list);
 }
 BENCHMARK(BM_ComposeBothMenus100);

@@ -26,7 +26,7 @@ TEST_P(MenuGolden, BothMenusByteForByte) {
   ASSERT_EQ(list.count, c.doors);
 
   TempDir dir;
-  NodeConfig config{dir.path().string(), "", dir / "VL.RIP", dir / "VL.BBS", c.clear_screen ? "Y" : ""};
+  NodeConfig config{dir.path().string(), "", dir / "VL.RIP", dir / "VL.BBS", c.clear_screen ? "Y" : "", ""};
   testing::FakeTerminal terminal;
   Console console(terminal);
   write_menus(channels, console, config, list);
@@ -133,7 +133,7 @@ TEST(MenuWriter, RipMenuIsOpenedFirstAndClosedFirst) {
   DoorList list;
   list.count = 1;
   list.door(1) = chess();
-  write_menus(channels, console, {"", "", dir / "VL.RIP", dir / "VL.BBS", ""}, list);
+  write_menus(channels, console, {"", "", dir / "VL.RIP", dir / "VL.BBS", "", ""}, list);
   EXPECT_EQ(files.events, (std::vector<std::string>{"open VL.RIP", "open VL.BBS", "close VL.RIP", "close VL.BBS"}));
 }
 
@@ -145,7 +145,7 @@ TEST(MenuWriter, MissingDirectoryIsPathNotFound) {
   Console console(terminal);
   DoorList list;
   try {
-    write_menus(channels, console, {"", "", dir / "VL.RIP", dir / "NOWHERE/VL.BBS", ""}, list);
+    write_menus(channels, console, {"", "", dir / "VL.RIP", dir / "NOWHERE/VL.BBS", "", ""}, list);
     FAIL() << "the text menu was opened";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), FailureCode::kPathNotFound);

@@ -65,5 +65,69 @@ TEST(NodeConfig, ThreeLinesAreInputPastEnd) {
   }
 }
 
+struct SettingCase {
+  const char* name;
+  std::string after_line4;  // the node file from line 5 on
+  std::string clear_screen;
+  std::string ansi_menu_path;
+};
+
+class NodeSettings : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(NodeSettings, ReadAfterTheFifthLine) {
+  const SettingCase& c = GetParam();
+  NodeConfig config = read_config("C:\\DOORS\r\nC:\\NODE1\\DOOR.SYS\r\nC:\\NODE1\\VL.RIP\r\nC:\\NODE1\\VL.BBS\r\n" +
+                                  c.after_line4);
+  EXPECT_EQ(config.work_directory, "C:\\DOORS");
+  EXPECT_EQ(config.text_menu_path, "C:\\NODE1\\VL.BBS");
+  EXPECT_EQ(config.clear_screen, c.clear_screen);
+  EXPECT_EQ(config.ansi_menu_path, c.ansi_menu_path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NodeSettings,
+    ::testing::Values(
+        SettingCase{"None", "", "", ""},
+        SettingCase{"FifthLineOnly", "Y\r\n", "Y", ""},
+        SettingCase{"Ansi", "N\r\nANSI=C:\\NODE1\\VESTREL.ANS\r\n", "N", "C:\\NODE1\\VESTREL.ANS"},
+        SettingCase{"AfterAnEmptyFifthLine", "\r\nANSI=C:\\NODE1\\VESTREL.ANS\r\n", "", "C:\\NODE1\\VESTREL.ANS"},
+        SettingCase{"WithoutLastLineEnd", "Y\r\nANSI=MENU.ANS", "Y", "MENU.ANS"},
+        SettingCase{"KeyInAnyCaseBlanksAround", "Y\r\n  Ansi = C:\\A B\\MENU.ANS  \r\n", "Y", "C:\\A B\\MENU.ANS"},
+        // The field rule: a comma ends a value unless the whole line is quoted.
+        SettingCase{"CommaEndsTheValue", "Y\r\nANSI=C:\\A,B\\MENU.ANS\r\n", "Y", "C:\\A"},
+        SettingCase{"QuotedLineKeepsItsComma", "Y\r\n\"ANSI=C:\\A,B\\MENU.ANS\"\r\n", "Y", "C:\\A,B\\MENU.ANS"},
+        // What is not a known setting counts for nothing.
+        SettingCase{"UnknownKeysAndLinesWithoutEquals",
+                    "Y\r\nCOLOUR=RED\r\nsome words\r\n=C:\\X.ANS\r\nANSIX=Y.ANS\r\n", "Y", ""},
+        SettingCase{"LaterSettingWins", "Y\r\nANSI=A.ANS\r\nANSI=B.ANS\r\n", "Y", "B.ANS"},
+        SettingCase{"EmptyValueIsNone", "Y\r\nANSI=\r\n", "Y", ""},
+        // Line 5 must be there: a setting in its place is line 5.
+        SettingCase{"SettingAsLineFive", "ANSI=MENU.ANS\r\n", "ANSI=MENU.ANS", ""},
+        SettingCase{"BlanksAfterTheLastLine", "Y\r\n   ", "Y", ""},
+        SettingCase{"BlankLinesAfterTheLastLine", "Y\r\n\r\n\r\n", "Y", ""},
+        SettingCase{"CtrlZEndsTheData", "Y\r\n\x1A" "ANSI=MENU.ANS\r\n", "Y", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NodeSettings, AnsiMenuWhosePagesBearItsNameIsBadFileName) {
+  for (const char* name : {"C:\\NODE1\\VESTREL2.ANS", "MENU0009.ANS", "C:\\ABCDEF10", "ansimen7.ans"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    testing::write_file(dir / "vlcfg.001", std::string("W\r\nD\r\nR\r\nT\r\n\r\nANSI=") + name + "\r\n");
+    Channels channels(system_file_system());
+    try {
+      read_node_config(channels, dir / "vlcfg.001");
+      FAIL() << "accepted";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), FailureCode::kBadFileNameOrNumber);
+      EXPECT_EQ(failure.file(), name);
+    }
+    EXPECT_EQ(channels.lowest_free(), 1) << "the file is closed";
+  }
+  for (const char* name : {"VESTREL1.ANS", "MENU10.ANS", "MENU2.ANS", "C:\\NODE2\\VESTREL.ANS", "VESTREL0.ANS"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(read_config(std::string("W\r\nD\r\nR\r\nT\r\n\r\nANSI=") + name + "\r\n").ansi_menu_path, name);
+  }
+}
+
 }  // namespace
 }  // namespace vestrel
