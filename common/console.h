@@ -36,6 +36,8 @@ class Console {
   void pause(int seconds);
 
   int column() const { return column_; }
+  // The device itself, for a program that shows what it has already laid out (vlview).
+  Terminal& terminal() { return terminal_; }
 
  private:
   Terminal& terminal_;

@@ -15,9 +15,9 @@
 #include "common/html_form.h"
 #include "common/node_config.h"
 #include "common/number_text.h"
+#include "common/png_writer.h"
 #include "common/terminal.h"
 #include "common/text_to_number.h"
-#include "viewer/png_writer.h"
 #include "viewer/rip_forms.h"
 
 namespace vestrel {
@@ -156,7 +156,7 @@ BENCHMARK(BM_RipDraw100);
 void BM_RipPagePng(benchmark::State& state) {
   RipWarnings warnings;
   const std::vector<DrawnPage> pages = draw_rip_menu(hundred_door_menu("hundred.rip"), warnings);
-  for (auto _ : state) benchmark::DoNotOptimize(png_bytes(pages.front().canvas));
+  for (auto _ : state) benchmark::DoNotOptimize(png_bytes(pages.front().canvas.pixels(), kRipWidth, kRipHeight));
 }
 BENCHMARK(BM_RipPagePng);
 

@@ -9,10 +9,10 @@
 
 #include "builder/menu_templates.h"
 #include "common/door_list.h"
+#include "common/png_writer.h"
 #include "tests/rip_pictures.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
-#include "viewer/png_writer.h"
 
 namespace vestrel {
 namespace {

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "common/channels.h"
-#include "common/file_system.h"
+#include "common/program_arguments.h"
+#include "common/runtime.h"
 #include "common/terminal.h"
-#include "common/version.h"
 #include "viewer/view_options.h"
 #include "viewer/viewer.h"
 
@@ -15,7 +14,7 @@ int main(int argc, char** argv) {
   vestrel::ParsedArgs parsed = vestrel::parse_view_options(args);
   if (!parsed.options) {
     std::cerr << "vlview: " << parsed.error.reason << '\n' << vestrel::usage_text();
-    return 2;
+    return vestrel::kUsageStatus;
   }
   const vestrel::ViewOptions& options = *parsed.options;
   if (options.mode == vestrel::ViewMode::kHelp) {
@@ -23,15 +22,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.mode == vestrel::ViewMode::kVersion) {
-    std::cout << "vlview (Vestrel) " << vestrel::kVersion << '\n';
+    std::cout << vestrel::version_line("vlview") << '\n';
     return 0;
   }
-  std::unique_ptr<vestrel::Terminal> terminal = vestrel::standard_terminal();
-  vestrel::FileSystem& files = vestrel::system_file_system();
-  vestrel::Channels channels(files);
-  vestrel::ViewerRuntime runtime{files, channels, *terminal, vestrel::standard_output_is_terminal(), std::cout,
-                                 std::cerr};
-  int status = vestrel::run_viewer(runtime, options);
-  std::cout.flush();
-  return status;
+  return vestrel::with_standard_runtime([&](vestrel::Runtime& runtime) {
+    vestrel::ViewerOutput output{vestrel::standard_output_is_terminal(), std::cout, std::cerr};
+    int status = vestrel::run_viewer(runtime, output, options);
+    std::cout.flush();
+    return status;
+  });
 }

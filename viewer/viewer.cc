@@ -7,10 +7,10 @@
 #include "common/display_codes.h"
 #include "common/failure.h"
 #include "common/html_form.h"
+#include "common/png_writer.h"
 #include "common/terminal_form.h"
 #include "viewer/caller_values.h"
 #include "viewer/menu_source.h"
-#include "viewer/png_writer.h"
 #include "viewer/rip_forms.h"
 
 namespace vestrel {
@@ -43,10 +43,10 @@ std::string describe_problem(const MenuProblem& problem, bool cut) {
          "); shown up to there";
 }
 
-int show_text_menu(ViewerRuntime& runtime, const ViewOptions& options, const MenuSource& source,
-                   const MenuBytes& menu) {
+int show_text_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptions& options,
+                   const MenuSource& source, const MenuBytes& menu) {
   MenuReading reading = read_display_codes(menu.bytes);
-  bool on_screen = options.mode == ViewMode::kScreen && runtime.output_is_screen;
+  bool on_screen = options.mode == ViewMode::kScreen && output.is_screen;
   ShowRules rules;
   rules.keep_pause_codes = options.keep_pause && options.mode != ViewMode::kHtml;
   rules.fill = options.fill;
@@ -57,9 +57,9 @@ int show_text_menu(ViewerRuntime& runtime, const ViewOptions& options, const Men
   switch (options.mode) {
     case ViewMode::kScreen:
       if (on_screen) {
-        show_on_terminal(reading.pieces, rules.caller, runtime.terminal);
+        show_on_terminal(reading.pieces, rules.caller, runtime.console.terminal());
       } else {
-        runtime.out << ansi_form(reading.pieces, rules);
+        output.out << ansi_form(reading.pieces, rules);
       }
       break;
     case ViewMode::kAnsi: write_replacing(runtime.files, options.output, ansi_form(reading.pieces, rules)); break;
@@ -70,45 +70,46 @@ int show_text_menu(ViewerRuntime& runtime, const ViewOptions& options, const Men
   }
 
   if (!reading.problem && !menu.cut) return 0;
-  runtime.out.flush();
-  runtime.err << kProgram << ": " << source.path << ": "
+  output.out.flush();
+  output.err << kProgram << ": " << source.path << ": "
               << describe_problem(reading.problem.value_or(MenuProblem{}), menu.cut) << '\n';
-  return kViewFailed;
+  return kFailureStatus;
 }
 
 // A RIP menu is drawn as far as it goes: what cannot be drawn is said on
 // standard error, and the run still succeeds.
-int show_rip_menu(ViewerRuntime& runtime, const ViewOptions& options, const MenuSource& source,
-                  const MenuBytes& menu) {
+int show_rip_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptions& options,
+                  const MenuSource& source, const MenuBytes& menu) {
   RipWarnings warnings;
   std::vector<DrawnPage> pages = draw_rip_menu(menu.bytes, warnings);
   if (options.mode == ViewMode::kPng) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      write_replacing(runtime.files, png_name(options.output, static_cast<int>(i + 1)), png_bytes(pages[i].canvas));
+      write_replacing(runtime.files, png_name(options.output, static_cast<int>(i + 1)),
+                      png_bytes(pages[i].canvas.pixels(), kRipWidth, kRipHeight));
     }
   } else {
-    runtime.out << button_list(pages);
+    output.out << button_list(pages);
   }
-  runtime.out.flush();
-  if (menu.cut) runtime.err << kProgram << ": " << source.path << ": longer than any menu; drawn up to there\n";
+  output.out.flush();
+  if (menu.cut) output.err << kProgram << ": " << source.path << ": longer than any menu; drawn up to there\n";
   for (const std::string& warning : warnings.messages()) {
-    runtime.err << kProgram << ": " << source.path << ": " << warning << '\n';
+    output.err << kProgram << ": " << source.path << ": " << warning << '\n';
   }
   return 0;
 }
 
 }  // namespace
 
-int run_viewer(ViewerRuntime& runtime, const ViewOptions& options) {
+int run_viewer(Runtime& runtime, const ViewerOutput& output, const ViewOptions& options) {
   try {
     MenuSource source = find_menu(runtime.channels, options);
     MenuBytes menu = read_menu_bytes(runtime.files, source.path);
-    if (options.menu == MenuKind::kRip) return show_rip_menu(runtime, options, source, menu);
-    return show_text_menu(runtime, options, source, menu);
+    if (options.menu == MenuKind::kRip) return show_rip_menu(runtime, output, options, source, menu);
+    return show_text_menu(runtime, output, options, source, menu);
   } catch (const Failure& failure) {
     runtime.channels.abandon_all();
-    report_failure(kProgram, failure, runtime.err);
-    return kViewFailed;
+    report_failure(kProgram, failure, output.err);
+    return kFailureStatus;
   }
 }
 

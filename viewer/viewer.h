@@ -3,25 +3,19 @@
 
 #include <iosfwd>
 
-#include "common/channels.h"
-#include "common/file_system.h"
-#include "common/terminal.h"
+#include "common/runtime.h"
 #include "viewer/view_options.h"
 
 namespace vestrel {
 
-// Exit statuses: 0 when shown, 1 after a failure or a file that is no menu.
-inline constexpr int kViewFailed = 1;
-
-struct ViewerRuntime {
-  FileSystem& files;
-  Channels& channels;
-  Terminal& terminal;  // the screen, when standard output is one
-  bool output_is_screen;
+// Where vlview's results go besides the console's terminal.
+struct ViewerOutput {
+  bool is_screen;     // standard output is the terminal: the text menu is shown on it
   std::ostream& out;  // standard output as bytes, when it is no screen
   std::ostream& err;
 };
 
-int run_viewer(ViewerRuntime& runtime, const ViewOptions& options);
+// Exit status 0 when shown, kFailureStatus after a failure or a file that is no menu.
+int run_viewer(Runtime& runtime, const ViewerOutput& output, const ViewOptions& options);
 
 }  // namespace vestrel

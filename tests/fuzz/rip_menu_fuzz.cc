@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
+#include "common/png_writer.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "viewer/png_writer.h"
 #include "viewer/rip_forms.h"
 
 using namespace vestrel;
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(lines == buttons + 1);
   // The first page's picture, to keep libpng's side in the run.
-  FUZZ_CHECK(png_bytes(pages.front().canvas).starts_with("\x89PNG"));
+  FUZZ_CHECK(png_bytes(pages.front().canvas.pixels(), kRipWidth, kRipHeight).starts_with("\x89PNG"));
   return 0;
 }
