@@ -36,7 +36,8 @@ void no_flush(png_structp) {}
 }  // namespace
 
 std::string png_bytes(std::span<const std::uint8_t> colours, int width, int height) {
-  if (width <= 0 || height <= 0 || colours.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+  if (width <= 0 || height <= 0 ||
+      colours.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     throw Failure(FailureCode::kIllegalFunctionCall);
   }
   std::string out;

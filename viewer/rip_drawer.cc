@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
-#include "viewer/bitmap_font.h"
-#include "viewer/stroke_font.h"
+#include "common/pc_colours.h"
+#include "viewer/rip_commands.h"
+#include "viewer/stroke_text.h"
 
 namespace vestrel {
 
@@ -26,9 +26,9 @@ enum Orientation { kAbove = 0, kLeft = 1, kCentre = 2, kRight = 3, kBelow = 4 };
 
 struct ButtonStyle {
   long width = 0, height = 0, orientation = kCentre, flags = 0, bevel = 0;
-  int label_colour = 15, shadow_colour = 0, bright = 15, dark = 8, surface = 7;
+  int label_colour = kWhite, shadow_colour = kBlack, bright = kWhite, dark = kDarkGrey, surface = kLightGrey;
   long group = 0, flags2 = 0;
-  int underline_colour = 15, corner_colour = 7;
+  int underline_colour = kWhite, corner_colour = kLightGrey;
 };
 
 struct FontStyle {
@@ -37,131 +37,73 @@ struct FontStyle {
   int size = 1;
 };
 
-int digit36(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  return -1;
-}
-
-// The fixed-width base-36 numbers at the front of a command's parameters.
-class Fields {
- public:
-  Fields(const RipCommand& command, RipWarnings& warnings) : command_(command), warnings_(warnings) {}
-
-  // width digits; false when the parameters end first.
-  bool take(int width, long& value) {
-    if (at_ + static_cast<std::size_t>(width) > command_.args.size()) {
-      warnings_.add("RIP command |" + command_.name + " cut short: drawn as far as it goes");
-      return false;
-    }
-    value = 0;
-    for (int i = 0; i < width; ++i) {
-      int digit = digit36(command_.args[at_++]);
-      if (digit < 0) {
-        warnings_.add("RIP command |" + command_.name + " has a number that is not base 36: taken as 0");
-        digit = 0;
-      }
-      value = value * 36 + digit;
-    }
-    return true;
-  }
-  std::string_view rest() const { return std::string_view(command_.args).substr(std::min(at_, command_.args.size())); }
-
- private:
-  const RipCommand& command_;
-  RipWarnings& warnings_;
-  std::size_t at_ = 0;
-};
-
 int colour_of(long value) { return static_cast<int>(value & 15); }
 
-class Drawer {
+}  // namespace
+
+// The page being drawn: what the commands so far have set, and the handlers
+// that the table below calls for each command.
+class RipScene {
  public:
-  explicit Drawer(RipWarnings& warnings) : warnings_(warnings) {}
+  explicit RipScene(RipWarnings& warnings) : warnings_(warnings) {}
 
   DrawnPage run(const RipPage& page) {
     for (const RipCommand& command : page.commands) draw(command);
     return std::move(page_);
   }
 
- private:
-  void draw(const RipCommand& command) {
-    const std::string& name = command.name;
-    Fields fields(command, warnings_);
-    long a = 0, b = 0, c = 0, d = 0;
-    if (name == "w") {
-      // The text window only places text that is not RIP, which is not drawn.
-      long wrap = 0, size = 0;
-      (void)(fields.take(2, a) && fields.take(2, b) && fields.take(2, c) && fields.take(2, d) &&
-             fields.take(1, wrap) && fields.take(1, size));
-    } else if (name == "v") {
-      if (fields.take(2, a) && fields.take(2, b) && fields.take(2, c) && fields.take(2, d)) {
-        viewport_ = Box{static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d)};
-        page_.canvas.set_clip(viewport_);
-        viewport_ = page_.canvas.clip();
-      }
-    } else if (name == "*") {
-      viewport_ = Box{};
-      page_.canvas.set_clip(viewport_);
-      page_.canvas.clear(0);
-    } else if (name == "1K") {
-      page_.buttons.clear();
-    } else if (name == "Y") {
-      long reserved = 0;
-      if (fields.take(2, a) && fields.take(2, b) && fields.take(2, c) && fields.take(2, reserved)) {
-        font_ = FontStyle{static_cast<int>(a), static_cast<int>(b), static_cast<int>(std::max(1L, c))};
-      }
-    } else if (name == "c") {
-      if (fields.take(2, a)) colour_ = colour_of(a);
-    } else if (name == "=") {
-      long pattern = 0;
-      (void)(fields.take(2, a) && fields.take(4, pattern) && fields.take(2, b));
-    } else if (name == "W") {
-      if (fields.take(2, a)) exclusive_or_ = a == 1;
-    } else if (name == "@") {
-      if (fields.take(2, a) && fields.take(2, b)) text(viewport_.x0 + a, viewport_.y0 + b, fields.rest(), colour_);
-    } else if (name == "1B") {
-      button_style(fields);
-    } else if (name == "1U") {
-      button(fields);
-    } else if (name == "#") {
-      // The end of the scene: nothing more to draw on this page.
-    } else {
-      warnings_.add("RIP command |" + name + " is not drawn: skipped");
-    }
+  void viewport(const RipCommand& command) {
+    const std::vector<std::int64_t>& n = command.numbers;
+    viewport_ = Box{static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]), static_cast<int>(n[3])};
+    page_.canvas.set_clip(viewport_);
+    viewport_ = page_.canvas.clip();
   }
 
-  void button_style(Fields& fields) {
+  void clear_screen(const RipCommand&) {
+    viewport_ = Box{};
+    page_.canvas.set_clip(viewport_);
+    page_.canvas.clear(kBlack);
+  }
+
+  void delete_mouse_fields(const RipCommand&) { page_.buttons.clear(); }
+
+  void font_style(const RipCommand& command) {
+    const std::vector<std::int64_t>& n = command.numbers;
+    font_ = FontStyle{static_cast<int>(n[0]), static_cast<int>(n[1]),
+                      static_cast<int>(std::max<std::int64_t>(1, n[2]))};
+  }
+
+  void colour(const RipCommand& command) { colour_ = colour_of(command.numbers[0]); }
+
+  void write_mode(const RipCommand& command) { exclusive_or_ = command.numbers[0] == 1; }
+
+  void text_at(const RipCommand& command) {
+    text(viewport_.x0 + command.numbers[0], viewport_.y0 + command.numbers[1], command.text(), colour_);
+  }
+
+  void button_style(const RipCommand& command) {
+    const std::vector<std::int64_t>& n = command.numbers;
     ButtonStyle s;
-    long v[9] = {};
-    long reserved = 0;
-    if (!(fields.take(2, s.width) && fields.take(2, s.height) && fields.take(2, s.orientation) &&
-          fields.take(4, s.flags) && fields.take(2, s.bevel))) {
-      return;
-    }
-    for (long& value : v) {
-      if (!fields.take(2, value)) return;
-    }
-    (void)fields.take(6, reserved);
-    s.label_colour = colour_of(v[0]);
-    s.shadow_colour = colour_of(v[1]);
-    s.bright = colour_of(v[2]);
-    s.dark = colour_of(v[3]);
-    s.surface = colour_of(v[4]);
-    s.group = v[5];
-    s.flags2 = v[6];
-    s.underline_colour = colour_of(v[7]);
-    s.corner_colour = colour_of(v[8]);
+    s.width = n[0];
+    s.height = n[1];
+    s.orientation = n[2];
+    s.flags = n[3];
+    s.bevel = n[4];
+    s.label_colour = colour_of(n[5]);
+    s.shadow_colour = colour_of(n[6]);
+    s.bright = colour_of(n[7]);
+    s.dark = colour_of(n[8]);
+    s.surface = colour_of(n[9]);
+    s.group = n[10];
+    s.flags2 = n[11];
+    s.underline_colour = colour_of(n[12]);
+    s.corner_colour = colour_of(n[13]);
     style_ = s;
   }
 
-  void button(Fields& fields) {
-    long x0 = 0, y0 = 0, x1 = 0, y1 = 0, hotkey = 0, flags = 0, reserved = 0;
-    if (!(fields.take(2, x0) && fields.take(2, y0) && fields.take(2, x1) && fields.take(2, y1) &&
-          fields.take(2, hotkey) && fields.take(1, flags) && fields.take(1, reserved))) {
-      return;
-    }
+  void button(const RipCommand& command) {
+    long x0 = command.numbers[0], y0 = command.numbers[1], x1 = command.numbers[2], y1 = command.numbers[3];
+    long hotkey = command.numbers[4];
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     RipButton made;
@@ -169,7 +111,7 @@ class Drawer {
                     static_cast<int>(viewport_.x0 + x1), static_cast<int>(viewport_.y0 + y1)};
     made.hotkey = static_cast<int>(hotkey);
     // icon<>label<>host command; a missing part is empty.
-    std::string_view text = fields.rest();
+    std::string_view text = command.text();
     std::size_t first = text.find("<>");
     made.icon = std::string(text.substr(0, first));
     if (first != std::string_view::npos) {
@@ -180,6 +122,19 @@ class Drawer {
     }
     draw_button(made);
     page_.buttons.push_back(std::move(made));
+  }
+
+ private:
+  // A command's faults are said as the page meets it, in the order a terminal would.
+  void draw(const RipCommand& command) {
+    const std::string prefix = "RIP command |" + command.name;
+    if (!command.kind) {
+      warnings_.add(prefix + " is not drawn: skipped");
+      return;
+    }
+    if (command.bad_digits) warnings_.add(prefix + " has a number that is not base 36: taken as 0");
+    if (command.cut_short) warnings_.add(prefix + " cut short: drawn as far as it goes");
+    if (command.kind->draw && command.numbers.size() >= command.kind->needed) (this->*command.kind->draw)(command);
   }
 
   // The surface fills the rectangle less its right column and bottom row;
@@ -287,27 +242,11 @@ class Drawer {
     }
   }
 
-  // Stroke fonts: the capitals' height at size 1, in pixels, against the
-  // Hershey fonts' 21 units from the capitals' top (-12) to their foot;
-  // a DOS terminal's stroked letters are narrower than Hershey's.
-  static constexpr double kStrokeCapital = 7.0;
-  static constexpr double kHersheyCapital = 21.0;
-  static constexpr double kHersheyCapitalTop = -12.0;
-  static constexpr double kStrokeNarrowing = 0.86;
-
-  double stroke_scale() const { return kStrokeCapital * font_.size / kHersheyCapital; }
-
-  long line_height() const { return font_.font == 0 ? 8L * font_.size : std::lround(12.0 * font_.size); }
+  long line_height() const { return font_.font == 0 ? 8L * font_.size : stroke_line_height(stroke_form()); }
 
   long text_extent(std::string_view text) const {
     if (font_.font == 0) return static_cast<long>(text.size()) * 8 * font_.size;
-    const StrokeFont& font = stroke_font(font_.font);
-    double units = 0;
-    for (char c : text) {
-      const StrokeGlyph& glyph = font.glyph(static_cast<unsigned char>(c));
-      units += glyph.right - glyph.left;
-    }
-    return std::lround(units * stroke_scale() * kStrokeNarrowing);
+    return stroke_text_width(stroke_form(), text);
   }
 
   void text(long x, long y, std::string_view text, int colour) {
@@ -321,43 +260,50 @@ class Drawer {
       return;
     }
     if (font_.font < 0 || font_.font > 4) warnings_.add("RIP font " + std::to_string(font_.font) + " is drawn as font 1");
-    const StrokeFont& font = stroke_font(font_.font);
-    const double scale = stroke_scale(), narrow = scale * kStrokeNarrowing;
-    // The capitals' tops stand 3 pixels a size below the given point.
-    const double top = 3.0 * font_.size - kHersheyCapitalTop * scale;
-    const bool up = font_.direction == 1;
-    double pen = static_cast<double>(up ? y : x);
-    const Box& clip = canvas.clip();
-    for (char c : text) {
-      const StrokeGlyph& glyph = font.glyph(static_cast<unsigned char>(c));
-      double advance = (glyph.right - glyph.left) * narrow;
-      if (up ? pen < clip.y0 - 1 : pen > clip.x1 + 1) break;
-      long last_x = 0, last_y = 0;
-      for (const StrokePoint& point : glyph.points) {
-        double along = (point.x - glyph.left) * narrow;
-        double across = top + point.y * scale;
-        long px = up ? std::lround(static_cast<double>(x) + across) : std::lround(pen + along);
-        long py = up ? std::lround(pen - along) : std::lround(static_cast<double>(y) + across);
-        if (point.pen_down) canvas.line(last_x, last_y, px, py, static_cast<std::uint8_t>(colour), exclusive_or_);
-        last_x = px;
-        last_y = py;
-      }
-      pen += up ? -advance : advance;
-    }
+    draw_stroke_text(canvas, stroke_form(), x, y, text, static_cast<std::uint8_t>(colour), exclusive_or_);
   }
+
+  StrokeText stroke_form() const { return StrokeText{font_.font, font_.size, font_.direction == 1}; }
 
   RipWarnings& warnings_;
   DrawnPage page_;
   Box viewport_;
   FontStyle font_;
   ButtonStyle style_;
-  int colour_ = 15;
+  int colour_ = kWhite;
   bool exclusive_or_ = false;
+};
+
+namespace {
+
+// To add a command: a row here (its numbers' digits, whether it draws, how
+// many numbers it needs) and its handler above, which reads any text after
+// the numbers from the command's text().
+constexpr RipCommandKind kRipCommands[] = {
+    {"w", "222211", false, 0, nullptr},  // text window: places only text that is not RIP
+    {"v", "2222", false, 4, &RipScene::viewport},
+    {"*", "", false, 0, &RipScene::clear_screen},
+    {"1K", "", false, 0, &RipScene::delete_mouse_fields},
+    {"Y", "2222", false, 4, &RipScene::font_style},
+    {"c", "2", false, 1, &RipScene::colour},
+    {"=", "242", false, 0, nullptr},  // line style: no lines are drawn
+    {"W", "2", false, 1, &RipScene::write_mode},
+    {"@", "22", true, 2, &RipScene::text_at},
+    {"1B", "222422222222226", false, 14, &RipScene::button_style},
+    {"1U", "2222211", true, 7, &RipScene::button},
+    {"#", "", false, 0, nullptr},  // the end of the scene
 };
 
 }  // namespace
 
-DrawnPage draw_rip_page(const RipPage& page, RipWarnings& warnings) { return Drawer(warnings).run(page); }
+const RipCommandKind* find_rip_command(std::string_view name) {
+  for (const RipCommandKind& kind : kRipCommands) {
+    if (kind.name == name) return &kind;
+  }
+  return nullptr;
+}
+
+DrawnPage draw_rip_page(const RipPage& page, RipWarnings& warnings) { return RipScene(warnings).run(page); }
 
 std::string host_command_bytes(std::string_view written) {
   std::string bytes;

@@ -1,8 +1,7 @@
-// Cutting RIP lines into commands and pages.
+// Cutting RIP lines into commands and pages, and reading each command's numbers.
 #include "viewer/rip_reader.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vestrel {
 
@@ -10,13 +9,43 @@ namespace {
 
 constexpr std::string_view kPauseCode = "@PAUSE@";
 
-// Commands that set things up or end the scene but put nothing on the screen.
-constexpr std::array<std::string_view, 10> kSettingsOnly = {"w", "v", "*", "1K", "Y", "c", "=", "W", "1B", "#"};
-
+// A command this viewer does not know may draw, for all it can tell.
 bool draws(const RipPage& page) {
-  return std::any_of(page.commands.begin(), page.commands.end(), [](const RipCommand& command) {
-    return std::find(kSettingsOnly.begin(), kSettingsOnly.end(), command.name) == kSettingsOnly.end();
-  });
+  return std::any_of(page.commands.begin(), page.commands.end(),
+                     [](const RipCommand& command) { return !command.kind || command.kind->draws; });
+}
+
+int digit36(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  return -1;
+}
+
+// The fixed-width base-36 numbers at the front of the args, as the
+// command's row shapes them, up to the first that the args cut short.
+void read_numbers(RipCommand& command) {
+  command.kind = find_rip_command(command.name);
+  if (!command.kind) return;
+  std::size_t at = 0;
+  for (char width : command.kind->widths) {
+    const std::size_t digits = static_cast<std::size_t>(width - '0');
+    if (at + digits > command.args.size()) {
+      command.cut_short = true;
+      break;
+    }
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+      int digit = digit36(command.args[at++]);
+      if (digit < 0) {
+        command.bad_digits = true;
+        digit = 0;
+      }
+      value = value * 36 + digit;
+    }
+    command.numbers.push_back(value);
+  }
+  command.text_at = at;
 }
 
 // The next line and where the one after it starts; CR LF, LF or CR end it.
@@ -63,6 +92,7 @@ void read_commands(std::string_view line, RipPage& page, RipWarnings& warnings) 
       warnings.add("an empty RIP command is passed over");
       continue;
     }
+    read_numbers(command);
     page.commands.push_back(std::move(command));
   }
 }
