@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ class WritableFile {
 };
 
 // Held while it lives.
+// When a file was last written, as the system keeps it (to 100 ns on Windows).
+using FileTime = std::chrono::sys_time<std::chrono::nanoseconds>;
+
 class FileLock {
  public:
   virtual ~FileLock() = default;
@@ -48,6 +52,12 @@ class FileSystem {
 
   // Writes go to the end, or over the first Ctrl-Z of the last 128 bytes.
   virtual std::unique_ptr<WritableFile> open_append(std::string_view dos_path) = 0;
+
+  // Gone from its directory; a file that is not there is no failure.
+  virtual void remove(std::string_view dos_path) = 0;
+
+  // When the file was last written; none when there is no such file.
+  virtual std::optional<FileTime> modified_at(std::string_view dos_path) = 0;
 
   // An exclusive lock on the file lock_name in the directory of dos_path.
   virtual std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,

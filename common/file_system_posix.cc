@@ -466,6 +466,28 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<PosixAppender>(fd, start, size);
   }
 
+  void remove(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    if (!found.last_part.exists) return;
+    struct stat st = found.last_part.info;
+    if (S_ISLNK(st.st_mode) && stat(found.path.c_str(), &st) != 0) st = found.last_part.info;
+    check_writable(found.path, st);
+    std::string dir = directory_of(found.path);
+    unsynced_.before_rename_in(dir);
+    if (unlink(found.path.c_str()) != 0 && errno != ENOENT) fail(errno, Use::kOpen);
+    unsynced_.renamed_in(dir);
+  }
+
+  std::optional<FileTime> modified_at(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    if (!found.last_part.exists) return std::nullopt;
+    struct stat st {};
+    if (stat(found.path.c_str(), &st) != 0) return std::nullopt;  // a link to nothing
+    if (S_ISDIR(st.st_mode)) throw Failure(FailureCode::kPathFileAccessError);
+    return FileTime(std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+  }
+
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                         std::chrono::milliseconds timeout) override {
     std::string target = look_up(dos_path).path;

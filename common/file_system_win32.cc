@@ -386,6 +386,34 @@ class WindowsFileSystem : public FileSystem {
     return std::make_unique<WindowsAppender>(h, start, size.QuadPart);
   }
 
+  void remove(std::string_view dos_path) override {
+    std::wstring path = full_path(dos_path);
+    if (path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    if (attributes_of(path) == INVALID_FILE_ATTRIBUTES) {
+      DWORD err = GetLastError();
+      if (err == ERROR_FILE_NOT_FOUND) return;
+      fail(err, Use::kOpen);
+    }
+    writable_target(dos_path);
+    if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) fail(GetLastError(), Use::kOpen);
+  }
+
+  std::optional<FileTime> modified_at(std::string_view dos_path) override {
+    std::wstring path = full_path(dos_path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+      DWORD err = path.empty() ? ERROR_FILE_NOT_FOUND : GetLastError();
+      if (err == ERROR_FILE_NOT_FOUND) return std::nullopt;
+      fail(err, Use::kOpen);
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) throw Failure(FailureCode::kPathFileAccessError);
+    // FILETIME counts 100 ns from 1601; the system clock counts from 1970.
+    constexpr long long kTicksFrom1601To1970 = 116444736000000000LL;
+    long long ticks = (static_cast<long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                      data.ftLastWriteTime.dwLowDateTime;
+    return FileTime(std::chrono::nanoseconds((ticks - kTicksFrom1601To1970) * 100));
+  }
+
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                         std::chrono::milliseconds timeout) override {
     std::wstring target = full_path(dos_path);

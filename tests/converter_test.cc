@@ -100,6 +100,8 @@ class LoggedFileSystem : public FileSystem {
     log_.push_back("append");
     return real_.open_append(dos_path);
   }
+  void remove(std::string_view dos_path) override { real_.remove(dos_path); }
+  std::optional<FileTime> modified_at(std::string_view dos_path) override { return real_.modified_at(dos_path); }
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                         std::chrono::milliseconds timeout) override {
     log_.push_back("lock " + std::string(lock_name));

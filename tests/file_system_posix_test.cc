@@ -81,11 +81,12 @@ TEST_F(FileSystemPosixTest, DriveLetters) {
   EXPECT_EQ(read_file(dir.path() / "bbs" / "NEW.TXT"), "made\r\n");
 }
 
-TEST_F(FileSystemPosixTest, ReadOnlyFileIsNotReplaced) {
+TEST_F(FileSystemPosixTest, ReadOnlyFileIsNotReplacedNorRemoved) {
   write_file(path("ro"), "old\r\n");
   chmod(path("ro").c_str(), 0444);
   if (geteuid() != 0) {
     EXPECT_FAILURE(70, channels.open(path("ro"), OpenMode::kWriting, 1));
+    EXPECT_FAILURE(70, system_file_system().remove(path("RO")));
   } else {
     // Root may write any file: try it as nobody.
     pid_t child = fork();
@@ -95,14 +96,19 @@ TEST_F(FileSystemPosixTest, ReadOnlyFileIsNotReplaced) {
       try {
         as_nobody.open(path("ro"), OpenMode::kWriting, 1);
       } catch (const Failure& failure) {
-        _exit(failure.number() == 70 ? 0 : 3);
+        if (failure.number() != 70) _exit(3);
+        try {
+          system_file_system().remove(path("RO"));
+        } catch (const Failure& failure) {
+          _exit(failure.number() == 70 ? 0 : 3);
+        }
       }
       _exit(4);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody, 3: another failure, 4: no failure";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody, 3: another failure, 4: one went without failure";
   }
   EXPECT_EQ(read_file(path("ro")), "old\r\n");
 }

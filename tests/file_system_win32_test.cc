@@ -85,6 +85,7 @@ TEST_F(FileSystemWin32Test, ReadOnlyAttributeIsRefused) {
   std::wstring wide = (dir.path() / L"ro").wstring();
   ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_FAILURE(70, channels.open(path("ro"), OpenMode::kWriting, 1));
+  EXPECT_FAILURE(70, system_file_system().remove(path("RO")));
   EXPECT_EQ(read_file(path("ro")), "old\r\n");
   SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

@@ -35,6 +35,8 @@ class NullFileSystem : public FileSystem {
   }
   std::unique_ptr<WritableFile> open_replace(std::string_view) override { return std::make_unique<NullFile>(); }
   std::unique_ptr<WritableFile> open_append(std::string_view) override { return std::make_unique<NullFile>(); }
+  void remove(std::string_view) override {}
+  std::optional<FileTime> modified_at(std::string_view) override { return std::nullopt; }  // nothing is ever kept
   std::unique_ptr<FileLock> lock_beside(std::string_view, std::string_view, std::chrono::milliseconds) override {
     return std::make_unique<FileLock>();
   }

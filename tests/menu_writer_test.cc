@@ -103,6 +103,8 @@ class RecordingFileSystem : public FileSystem {
     return std::make_unique<Recorded>(system_file_system().open_replace(p), name(p), events);
   }
   std::unique_ptr<WritableFile> open_append(std::string_view p) override { return system_file_system().open_append(p); }
+  void remove(std::string_view p) override { system_file_system().remove(p); }
+  std::optional<FileTime> modified_at(std::string_view p) override { return system_file_system().modified_at(p); }
   std::unique_ptr<FileLock> lock_beside(std::string_view p, std::string_view n, std::chrono::milliseconds t) override {
     return system_file_system().lock_beside(p, n, t);
   }

@@ -99,6 +99,8 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override { return real_.open_read(dos_path); }
   std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override;
   std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override;
+  void remove(std::string_view dos_path) override { real_.remove(dos_path); }
+  std::optional<FileTime> modified_at(std::string_view dos_path) override { return real_.modified_at(dos_path); }
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                         std::chrono::milliseconds timeout) override {
     return real_.lock_beside(dos_path, lock_name, timeout);

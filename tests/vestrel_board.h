@@ -80,6 +80,10 @@ class BoardFileSystem : public FileSystem {
   std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override {
     return real_.open_append(rooted(dos_path));
   }
+  void remove(std::string_view dos_path) override { real_.remove(rooted(dos_path)); }
+  std::optional<FileTime> modified_at(std::string_view dos_path) override {
+    return real_.modified_at(rooted(dos_path));
+  }
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                         std::chrono::milliseconds) override {
     return real_.lock_beside(rooted(dos_path), lock_name, lock_timeout);

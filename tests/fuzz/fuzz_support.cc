@@ -98,7 +98,10 @@ class MemoryWriter : public WritableFile {
   MemoryWriter(MemoryFileSystem& owner, std::string path, std::string start)
       : owner_(owner), path_(std::move(path)), bytes_(std::move(start)) {}
   void write(const char* bytes, std::size_t size) override { bytes_.append(bytes, size); }
-  void commit() override { owner_.files[path_] = bytes_; }
+  void commit() override {
+    owner_.files[path_] = bytes_;
+    owner_.written_at[path_] = ++owner_.commits;
+  }
   void abandon() override {}
 
  private:
@@ -124,6 +127,17 @@ std::unique_ptr<WritableFile> MemoryFileSystem::open_append(std::string_view dos
   auto found = files.find(dos_path);
   return std::make_unique<MemoryWriter>(*this, std::string(dos_path),
                                         found == files.end() ? std::string() : found->second);
+}
+
+void MemoryFileSystem::remove(std::string_view dos_path) {
+  if (auto found = files.find(dos_path); found != files.end()) files.erase(found);
+  if (auto found = written_at.find(dos_path); found != written_at.end()) written_at.erase(found);
+}
+
+std::optional<FileTime> MemoryFileSystem::modified_at(std::string_view dos_path) {
+  auto found = written_at.find(dos_path);
+  if (found == written_at.end()) return std::nullopt;
+  return FileTime(std::chrono::nanoseconds(found->second));
 }
 
 std::unique_ptr<FileLock> MemoryFileSystem::lock_beside(std::string_view, std::string_view,

@@ -67,8 +67,13 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override;
   std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override;
   std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override;
+  void remove(std::string_view dos_path) override;
+  // Each file's time is the count of commits when it was last written.
+  std::optional<FileTime> modified_at(std::string_view dos_path) override;
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                         std::chrono::milliseconds timeout) override;
+  std::map<std::string, std::uint64_t, std::less<>> written_at;
+  std::uint64_t commits = 0;
 };
 
 // One file in a directory of its own under the temporary directory, removed
