@@ -1,11 +1,14 @@
-/* The least any program can do for a door-mode run: read the node file,
- * DOOR.SYS and the door list, then replace the list and both menus durably
- * (temporary file, write, fsync, rename, then one fsync of each directory
- * that got a rename). It writes the list back as it read it and each menu as
- * that many bytes of the list over and over, so that it moves as many bytes
- * as vestrel does, and says so on standard output in one write.
+/* The least any program can do for a door-mode run: read the files it
+ * reads, then replace and append to the files it writes, durably
+ * (temporary file, write, fsync, rename; one fsync of each directory that
+ * got a rename, after the last rename), and say so on standard output in
+ * one write. What it writes is the last file it read over and over, so that
+ * it moves as many bytes as the run it stands for.
  *
- *   floor NODE_FILE DOOR_SYS LIST RIP_MENU RIP_BYTES TEXT_MENU TEXT_BYTES
+ *   floor OPERATION...
+ *     read FILE           reads the whole file
+ *     replace FILE BYTES  a new FILE of BYTES bytes
+ *     append FILE BYTES   BYTES more at the end of FILE, synced
  */
 #include <fcntl.h>
 #include <stdio.h>
@@ -13,22 +16,47 @@
 #include <string.h>
 #include <unistd.h>
 
-static char list[1 << 20];
-static char menu[1 << 20];
-static char scratch[1 << 16];
+static char data[1 << 20];
+static size_t data_size;
+static char out[1 << 20];
+static const char *renamed_in[64];
+static int renamed_count;
 
 static void die(const char *what) {
   perror(what);
   exit(1);
 }
 
-static size_t read_whole(const char *path, char *into, size_t room) {
+static void read_whole(const char *path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) die(path);
-  size_t size = 0;
-  for (ssize_t got; (got = read(fd, into + size, room - size)) > 0;) size += (size_t)got;
+  data_size = 0;
+  for (ssize_t got; (got = read(fd, data + data_size, sizeof data - data_size)) > 0;) data_size += (size_t)got;
   close(fd);
-  return size;
+}
+
+/* BYTES bytes of the last file read, over and over. */
+static const char *bytes_of(const char *count, size_t *size) {
+  *size = strtoul(count, NULL, 10);
+  if (*size > sizeof out || data_size == 0) die("size");
+  for (size_t done = 0; done < *size; done += data_size) {
+    memcpy(out + done, data, *size - done < data_size ? *size - done : data_size);
+  }
+  return out;
+}
+
+static size_t directory_length(const char *path) {
+  const char *slash = strrchr(path, '/');
+  return slash ? (size_t)(slash - path) : 0;
+}
+
+static void note_rename_in(const char *path) {
+  for (int i = 0; i < renamed_count; i++) {
+    size_t length = directory_length(renamed_in[i]);
+    if (length == directory_length(path) && strncmp(renamed_in[i], path, length) == 0) return;
+  }
+  if (renamed_count == (int)(sizeof renamed_in / sizeof *renamed_in)) die("directories");
+  renamed_in[renamed_count++] = path;
 }
 
 static void replace(const char *path, const char *bytes, size_t size) {
@@ -38,49 +66,45 @@ static void replace(const char *path, const char *bytes, size_t size) {
   if (fd < 0) die(temporary);
   if (write(fd, bytes, size) != (ssize_t)size || fsync(fd) != 0 || close(fd) != 0) die(temporary);
   if (rename(temporary, path) != 0) die(path);
+  note_rename_in(path);
+}
+
+static void append(const char *path, const char *bytes, size_t size) {
+  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) die(path);
+  if (write(fd, bytes, size) != (ssize_t)size || fsync(fd) != 0 || close(fd) != 0) die(path);
 }
 
 static void sync_directory_of(const char *path) {
   char dir[4096];
-  snprintf(dir, sizeof dir, "%s", path);
-  char *slash = strrchr(dir, '/');
-  if (slash) *slash = '\0';
-  else strcpy(dir, ".");
+  size_t length = directory_length(path);
+  if (length == 0) strcpy(dir, ".");
+  else snprintf(dir, sizeof dir, "%.*s", (int)length, path);
   int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 || fsync(fd) != 0) die(dir);
   close(fd);
 }
 
-static int same_directory(const char *a, const char *b) {
-  const char *sa = strrchr(a, '/'), *sb = strrchr(b, '/');
-  size_t la = sa ? (size_t)(sa - a) : 0, lb = sb ? (size_t)(sb - b) : 0;
-  return la == lb && strncmp(a, b, la) == 0;
-}
-
 int main(int argc, char **argv) {
-  if (argc != 8) {
-    fprintf(stderr, "usage: floor NODE_FILE DOOR_SYS LIST RIP_MENU RIP_BYTES TEXT_MENU TEXT_BYTES\n");
-    return 2;
+  for (int i = 1; i < argc;) {
+    size_t size;
+    if (strcmp(argv[i], "read") == 0 && i + 1 < argc) {
+      read_whole(argv[i + 1]);
+      i += 2;
+    } else if (strcmp(argv[i], "replace") == 0 && i + 2 < argc) {
+      const char *bytes = bytes_of(argv[i + 2], &size);
+      replace(argv[i + 1], bytes, size);
+      i += 3;
+    } else if (strcmp(argv[i], "append") == 0 && i + 2 < argc) {
+      const char *bytes = bytes_of(argv[i + 2], &size);
+      append(argv[i + 1], bytes, size);
+      i += 3;
+    } else {
+      fprintf(stderr, "usage: floor [read FILE | replace FILE BYTES | append FILE BYTES]...\n");
+      return 2;
+    }
   }
-  const char *list_path = argv[3], *rip = argv[4], *text = argv[6];
-  size_t rip_size = strtoul(argv[5], NULL, 10), text_size = strtoul(argv[7], NULL, 10);
-  if (rip_size > sizeof menu || text_size > sizeof menu) die("menu size");
-
-  read_whole(argv[1], scratch, sizeof scratch);
-  read_whole(argv[2], scratch, sizeof scratch);
-  size_t list_size = read_whole(list_path, list, sizeof list);
-  if (list_size == 0) die("empty list");
-  size_t menu_size = rip_size > text_size ? rip_size : text_size;
-  for (size_t done = 0; done < menu_size; done += list_size) {
-    memcpy(menu + done, list, menu_size - done < list_size ? menu_size - done : list_size);
-  }
-
-  replace(list_path, list, list_size);
-  replace(rip, menu, rip_size);
-  replace(text, menu, text_size);
-  sync_directory_of(list_path);
-  if (!same_directory(rip, list_path)) sync_directory_of(rip);
-  if (!same_directory(text, list_path) && !same_directory(text, rip)) sync_directory_of(text);
+  for (int i = 0; i < renamed_count; i++) sync_directory_of(renamed_in[i]);
 
   static const char done[] = "Complete\n";
   return write(1, done, sizeof done - 1) == sizeof done - 1 ? 0 : 1;
