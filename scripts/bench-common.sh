@@ -87,5 +87,6 @@ against_floor() {
   (cd "$1" && VESTREL_DRIVE_C="$1" "$bench_bin/paired" "${PAIRS:-500}" 20 "$vestrel" '*05' -- $(floor_command "$1"))
 }
 
-# The file system of the directory $1, as mount names it.
-file_system_of() { findmnt -n -o FSTYPE -T "$1" 2>/dev/null || stat -f -c %T "$1"; }
+# The file system of the directory $1, as mount names it: the one on top,
+# listed last, where two are mounted there.
+file_system_of() { { findmnt -n -o FSTYPE -T "$1" 2>/dev/null || stat -f -c %T "$1"; } | tail -n 1; }
