@@ -2,20 +2,14 @@
 # vledit driven through a real pseudo-terminal as a sysop would use it:
 # colours, the clear screen, the line editing keys, Ctrl-C and a pause cut short.
 # Usage: vledit_pty_test.py PATH_TO_VLEDIT
-import fcntl
 import os
-import pty
-import select
-import shutil
-import struct
 import sys
-import tempfile
-import termios
 import time
 import unittest
 
+from pty_session import PtySession
+
 VLEDIT = None
-TIMEOUT = 10.0  # seconds for any one screen to appear
 
 RED = b"\x1b[0;31;40m"
 GREEN = b"\x1b[0;32;40m"
@@ -31,98 +25,19 @@ FIELD_PROMPT = b"> ? "
 CHESS = b"Chess\r\nAnn Smith\r\n 12 \r\nAR \r\n03-04\r\n10:41\r\n"
 
 
-class Session:
-    """One vledit run on a pseudo-terminal of 80 columns, in its own directory."""
+class Session(PtySession):
+    """One vledit run on its door list."""
 
     def __init__(self, door_list):
-        self.dir = tempfile.mkdtemp(prefix="vledit-pty-")
+        super().__init__("vledit-pty-")
         self.list_path = os.path.join(self.dir, "vestrel.dat")
         with open(self.list_path, "wb") as f:
             f.write(door_list)
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(self.dir)
-            os.execv(VLEDIT, [VLEDIT])
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        self.raw = b""  # every byte the terminal received
-        self.seen = 0   # where in the screen the next expect starts looking
-        self.status = None
-
-    def read_some(self, timeout):
-        ready, _, _ = select.select([self.fd], [], [], timeout)
-        if not ready:
-            return False
-        try:
-            data = os.read(self.fd, 4096)
-        except OSError:  # the program has ended and the terminal is gone
-            data = b""
-        if not data:
-            raise EOFError
-        self.raw += data
-        return True
-
-    @property
-    def screen(self):
-        """What was shown, with the line ends as the program wrote them (the
-        terminal's own output processing turns each "\r\n" into "\r\r\n")."""
-        return self.raw.replace(b"\r\r\n", b"\r\n")
-
-    def expect(self, text, timeout=TIMEOUT):
-        """Waits until text shows after what was last expected; gives the bytes up to its end."""
-        deadline = time.monotonic() + timeout
-        while True:
-            at = self.screen.find(text, self.seen)
-            if at >= 0:
-                shown = self.screen[self.seen:at + len(text)]
-                self.seen = at + len(text)
-                return shown
-            left = deadline - time.monotonic()
-            try:
-                if left <= 0 or not self.read_some(left):
-                    raise AssertionError("timed out waiting for %r; the screen ends with %r" % (text, self.screen[-400:]))
-            except EOFError:
-                raise AssertionError("vledit ended before %r; the screen ends with %r" % (text, self.screen[-400:]))
-
-    def send(self, keys):
-        """Types the keys once vledit reads the keyboard key by key (at a prompt or a
-        pause), as a person typing after the prompt shows; keys typed earlier would
-        meet the terminal's own line mode."""
-        deadline = time.monotonic() + TIMEOUT
-        while termios.tcgetattr(self.fd)[3] & termios.ICANON:
-            if time.monotonic() > deadline:
-                raise AssertionError("vledit never read the keyboard; the screen ends with %r" % self.screen[-400:])
-            try:
-                self.read_some(0.01)
-            except EOFError:
-                raise AssertionError("vledit ended before reading %r" % keys)
-        os.write(self.fd, keys)
-
-    def wait_exit(self, timeout=TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                self.read_some(0.05)
-            except EOFError:
-                pass
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                return self.status
-        raise AssertionError("vledit did not end; the screen ends with %r" % self.screen[-400:])
+        self.start([VLEDIT])
 
     def door_list(self):
         with open(self.list_path, "rb") as f:
             return f.read()
-
-    def close(self):
-        if self.status is None:
-            try:
-                os.kill(self.pid, 9)
-                os.waitpid(self.pid, 0)
-            except OSError:
-                pass
-        os.close(self.fd)
-        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 class VleditOnATerminal(unittest.TestCase):
