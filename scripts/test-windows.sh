@@ -28,7 +28,14 @@ cmake --build build-win -j2
 ctest --test-dir build-win --output-on-failure -j2 --repeat until-pass:2
 
 # Linux nodes (build/) and Windows nodes (build-win/) at once, when the
-# Linux build is there.
+# Linux build is there (scripts/test.sh windows makes it). These tests skip
+# only without the Windows programs: a skip here would hide them.
 if [ -d build/tests ]; then
-  VESTREL_WINDOWS_BIN="$PWD/build-win/bin" ctest --test-dir build --output-on-failure -L windows
+  VESTREL_WINDOWS_BIN="$PWD/build-win/bin" ctest --test-dir build --output-on-failure -L windows | tee build-win/beside-linux.log
+  if grep -qE '\*\*\*Skipped|\[  SKIPPED \]' build-win/beside-linux.log; then
+    echo "test-windows.sh: a test beside the Linux build was skipped" >&2
+    exit 1
+  fi
+else
+  echo "No Linux build in build/: the Linux and Windows nodes at once were not run"
 fi

@@ -1,34 +1,84 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds, and runs every test through ctest:
-# the normal build, then the Debian package, then the Windows build under
-# wine, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short smoke run of
-# each fuzz target.
+# The one test command: installs what the tests need, then runs every stage
+# in turn through ctest, or only the stages named. Each stage prints its time.
+# Usage: scripts/test.sh [--list | STAGE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+stages=(normal package windows sanitizers fuzz)
+declare -A about=(
+  [normal]="the build and its whole suite"
+  [package]="the .deb checked by lintian, installed, run from PATH and removed (as root)"
+  [windows]="the Windows build and its suite under wine, then Linux and Windows nodes at once"
+  [sanitizers]="the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer"
+  [fuzz]="a short smoke run of each fuzz target"
+)
+
+usage() {
+  echo "Usage: scripts/test.sh [--list | STAGE...]"
+  echo "With no STAGE, runs every stage in this order:"
+  for stage in "${stages[@]}"; do printf '  %-11s %s\n' "$stage" "${about[$stage]}"; done
+}
+
+# The Linux build in build/: the normal stage's suite, and the Linux nodes
+# that the windows stage runs beside the Windows ones.
+build_linux() {
+  cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null
+  cmake --build build -j2
+}
+
+stage_normal() {
+  build_linux
+  ctest --test-dir build --output-on-failure -j2 -LE windows
+}
+
+# Skipped, and said so, when not run as root.
+stage_package() {
+  scripts/build-deb.sh -DVESTREL_PACKAGE_TEST=ON
+  ctest --test-dir build-deb --output-on-failure -L package
+}
+
+stage_windows() {
+  build_linux
+  scripts/test-windows.sh
+}
+
+stage_sanitizers() {
+  cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON -DVESTREL_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j2
+  # A sanitizer's finding in a program that a test runs ends it with status 86,
+  # which no test expects, so the finding cannot pass for an ordinary failure.
+  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:exitcode=86 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j2
+}
+
+stage_fuzz() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVESTREL_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j2
+  ctest --test-dir build-fuzz --output-on-failure -j2
+}
+
+case "${1:-}" in
+  --list) printf '%s\n' "${stages[@]}"; exit 0 ;;
+  -h | --help) usage; exit 0 ;;
+esac
+chosen=("${@:-${stages[@]}}")
+for stage in "${chosen[@]}"; do
+  if [ -z "${about[$stage]+set}" ]; then
+    echo "scripts/test.sh: no stage '$stage'" >&2
+    usage >&2
+    exit 2
+  fi
+done
+
 scripts/install-deps.sh test
-
-cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null
-cmake --build build -j2
-ctest --test-dir build --output-on-failure -j2 -LE windows
-
-# The .deb (scripts/build-deb.sh) checked by lintian, installed, run from
-# PATH and removed; skipped, and said so, when not run as root.
-scripts/build-deb.sh -DVESTREL_PACKAGE_TEST=ON
-ctest --test-dir build-deb --output-on-failure -L package
-
-# The same suite built for Windows and run under wine, then Linux and
-# Windows nodes at once on one work directory.
-scripts/test-windows.sh
-
-cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON -DVESTREL_SANITIZE=ON >/dev/null
-cmake --build build-asan -j2
-# A sanitizer's finding in a program that a test runs ends it with status 86,
-# which no test expects, so the finding cannot pass for an ordinary failure.
-ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:exitcode=86 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j2
-
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVESTREL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j2
-ctest --test-dir build-fuzz --output-on-failure -j2
+stage=""
+trap 'status=$?; [ $status -eq 0 ] || [ -z "$stage" ] || echo "== stage $stage FAILED after $((SECONDS - started)) s" >&2' EXIT
+for stage in "${chosen[@]}"; do
+  echo "== stage $stage: ${about[$stage]}"
+  started=$SECONDS
+  "stage_$stage"
+  echo "== stage $stage passed in $((SECONDS - started)) s"
+done
+stage=""
