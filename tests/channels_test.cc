@@ -193,6 +193,7 @@ TEST_F(ChannelsTest, NamesMatchWithoutRegardToCase) {
 }
 
 TEST_F(ChannelsTest, ANameSpelledExactlyWinsOverOtherCases) {
+  SKIP_ON_WINDOWS("two names that differ only by case are one file there");
   write_file(path("a.txt"), "lower\r\n");
   write_file(path("A.TXT"), "upper\r\n");
   channels.open(path("A.TXT"), OpenMode::kReading, 1);
@@ -382,6 +383,7 @@ TEST(ChannelsBuffer, WritesReachTheDiskIn512ByteBlocks) {
 }
 
 TEST_F(ChannelsTest, ReplacementKeepsPermissionBits) {
+  SKIP_ON_WINDOWS("POSIX permission bits");
   write_file(path("door.sys"), "old\r\n");
   chmod(path("door.sys").c_str(), 0640);
   write_through("DOOR.SYS", OpenMode::kWriting, "new\r\n");
@@ -392,6 +394,7 @@ TEST_F(ChannelsTest, ReplacementKeepsPermissionBits) {
 }
 
 TEST_F(ChannelsTest, ReplacementOfALinkReplacesTheFileItNames) {
+  SKIP_ON_WINDOWS("symbolic links");
   std::filesystem::create_directory(dir.path() / "real");
   write_file(dir.path() / "real" / "door.sys", "old\r\n");
   std::filesystem::create_symlink(dir.path() / "real" / "door.sys", dir.path() / "door.sys");

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"#0A", 0, 0, "vlcfg.000"},
                       TailCase{"\t#02", 0, 2, "vlcfg.002"},
                       TailCase{"", 0, 1, "vlcfg.001", RunKind::kInit},
-                      TailCase{"    ", 0, 1, "vlcfg.001", RunKind::kInit}));
+                      TailCase{"    ", 0, 1, "vlcfg.001", RunKind::kInit}),
+    testing::NamedBy<&TailCase::command_line>{});
 
 struct RequestCase {
   const char* command_line;
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"/? ", RunKind::kDoor}, RequestCase{"-h *05", RunKind::kDoor},
                       RequestCase{"*05 --help", RunKind::kDoor}, RequestCase{"-help", RunKind::kDoor},
                       RequestCase{"/H", RunKind::kDoor}, RequestCase{"-v", RunKind::kDoor},
-                      RequestCase{"", RunKind::kInit}));
+                      RequestCase{"", RunKind::kInit}),
+    testing::NamedBy<&RequestCase::command_line>{});
 
 TEST(NodeConfigName, PadsWithZerosToThreeCharacters) {
   EXPECT_EQ(node_config_name(1), "vlcfg.001");

@@ -1,6 +1,7 @@
 // The programs killed at any moment, and run on a disk that fills up: every
 // file they replace is the old whole file or the new whole file, and no
 // temporary file outlives the next run.
+// Not on Windows: ptrace kill sweeps, file size limits, a small tmpfs.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>

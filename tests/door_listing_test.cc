@@ -98,7 +98,8 @@ TEST_P(ListingPause, PausesAfterEveryFortiethDoor) {
 INSTANTIATE_TEST_SUITE_P(Counts, ListingPause,
                          ::testing::Values(PauseCase{39, {}}, PauseCase{40, {20}}, PauseCase{41, {20}},
                                            PauseCase{79, {20}}, PauseCase{80, {20, 40}},
-                                           PauseCase{100, {20, 40}}));
+                                           PauseCase{100, {20, 40}}),
+    [](const auto& info) { return std::to_string(info.param.doors) + "Doors"; });
 
 TEST(ShowListing, PauseAnswerIsDiscardedAndListingGoesOnBelow) {
   DoorList list;
@@ -157,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, SelectionAnswer,
                                            SelectionCase{"2.5", K::kNothing, 0},
                                            SelectionCase{"0.4", K::kNothing, 0},
                                            SelectionCase{"1e999", K::kNothing, 0},
-                                           SelectionCase{"40000%", K::kNothing, 0}));
+                                           SelectionCase{"40000%", K::kNothing, 0}),
+    testing::NamedBy<&SelectionCase::answer>{});
 
 }  // namespace
 }  // namespace vestrel

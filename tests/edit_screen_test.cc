@@ -119,7 +119,8 @@ TEST_P(AddReset, NameIsNewDoorAgain) {
   EXPECT_NE(screen.find("1. Door Name <2,0>Scrabble\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AddReset, ::testing::Values("", "   ", "7", "0", "-1", "save", "Q"));
+INSTANTIATE_TEST_SUITE_P(Answers, AddReset, ::testing::Values("", "   ", "7", "0", "-1", "save", "Q"),
+    [](const auto& info) { return testing::case_name(info.param); });
 
 TEST(EditScreen, OnAnExistingDoorUnmatchedAnswersKeepChanges) {
   DoorList list = one_door();
@@ -245,7 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"6", "", chess_with([](DoorRecord& d) { d.time = ""; })},
         FieldCase{"1abc", "Go", chess_with([](DoorRecord& d) { d.name = "Go"; })},
         FieldCase{"2.5", "Bob", chess()},  // names no line: the text is dropped
-        FieldCase{"6.0", "01:02", chess_with([](DoorRecord& d) { d.time = "01:02"; })}));
+        FieldCase{"6.0", "01:02", chess_with([](DoorRecord& d) { d.time = "01:02"; })}),
+    [](const auto& info) {
+      return "Line" + testing::case_name(info.param.line) + "_" + testing::case_name(info.param.text);
+    });
 
 // Departure: a times used value out of range, or no number at all, is
 // refused; nothing is lost.
@@ -278,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Values, TimesUsedRefused,
                                            RefusedCase{"40000%", kOutOfRange}, RefusedCase{"99999999", kOutOfRange},
                                            RefusedCase{"abc", kNotNumber}, RefusedCase{"many", kNotNumber},
                                            RefusedCase{"-x", kNotNumber}, RefusedCase{"&HZZ", kNotNumber},
-                                           RefusedCase{".", kNotNumber}));
+                                           RefusedCase{".", kNotNumber}),
+    testing::NamedBy<&RefusedCase::text>{});
 
 TEST(EditScreen, RefusedTimesUsedWhileAddingKeepsTheAdd) {
   DoorList list = one_door();

@@ -1,5 +1,6 @@
 // Eight nodes running vestrel on one work directory at once, with the sysop
 // saving the list in vledit halfway: no stamp lost, every menu whole.
+// Not on Windows: the nodes are forked; the mixed-node test runs Windows nodes.
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -5,7 +5,6 @@
 // damage that the lock prevents.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -58,8 +57,7 @@ struct Outcome {
 // nodes name the work directory C:\DOORS (VESTREL_DRIVE_C), the Windows
 // nodes by the drive wine gives the machine's root, Z:.
 Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
-  const char* windows_bin = std::getenv("VESTREL_WINDOWS_BIN");
-  const std::string exe = std::string(windows_bin ? windows_bin : "") + "/vestrel.exe";
+  const std::string exe = testing::windows_bin() + "/vestrel.exe";
   const std::string wine = "/usr/lib/wine/wine64";
   testing::TempDir dir{testing::memory_temp_base()};
   fs::create_directory(dir.path() / "DOORS");
@@ -140,6 +138,7 @@ Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
 }
 
 TEST(MixedNodes, LinuxAndWindowsNodesShareOneLock) {
+  SKIP_WITHOUT_WINDOWS_PROGRAMS();
   Outcome outcome = run_mixed_nodes(std::string(VESTREL_BIN) + "/vestrel", 100);
   EXPECT_EQ(outcome.stamps_lost, 0);
   EXPECT_EQ(outcome.faults, 0) << outcome.first_faults;
@@ -149,6 +148,7 @@ TEST(MixedNodes, LinuxAndWindowsNodesShareOneLock) {
 // (vestrel_without_lock: vestrel linked with its byte-range lock calls
 // answered "granted" and nothing taken). Lost stamps or broken menus must show.
 TEST(MixedNodes, WithoutTheLockTheDamageShows) {
+  SKIP_WITHOUT_WINDOWS_PROGRAMS();
   Outcome outcome = run_mixed_nodes(std::string(VESTREL_BIN) + "/vestrel_without_lock", 40);
   std::printf("without the lock: %ld stamps lost, %d runs with a fault\n", outcome.stamps_lost, outcome.faults);
   EXPECT_TRUE(outcome.stamps_lost > 0 || outcome.faults > 0)

@@ -15,6 +15,8 @@ namespace vestrel::testing {
 
 namespace fs = std::filesystem;
 
+const bool kWindowsBuild = false;
+
 fs::path memory_temp_base() {
   const fs::path shm = "/dev/shm";
   std::error_code error;

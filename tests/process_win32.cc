@@ -14,6 +14,8 @@ namespace vestrel::testing {
 
 namespace fs = std::filesystem;
 
+const bool kWindowsBuild = true;
+
 namespace {
 
 std::wstring wide(std::string_view text) {

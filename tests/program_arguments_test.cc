@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A tail that only looks like a request still runs as a BBS would run it.
 TEST(ProgramArguments, VestrelTailWithMoreThanHelpIsDoorMode) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   testing::TempDir board;
   fs::copy(std::string(VESTREL_EXAMPLES) + "/board", board.path(), fs::copy_options::recursive);
   testing::RunResult result = testing::run_program(

@@ -2,6 +2,7 @@
 #include "tests/test_util.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -160,6 +161,41 @@ std::optional<Failure> failure_of(const std::function<void()>& operation) {
     return failure;
   }
   return std::nullopt;
+}
+
+std::string windows_bin() {
+  const char* bin = std::getenv("VESTREL_WINDOWS_BIN");
+  return bin ? bin : "";
+}
+
+std::string case_name(std::string_view text) {
+  // GoogleTest takes letters, digits and '_' in a name: every other byte is
+  // spelled, and a run of blanks is one '_'.
+  static const std::map<char, std::string_view> kSpelled = {
+      {'!', "Bang"},     {'"', "Quote"},   {'#', "Hash"},   {'$', "Dollar"},    {'%', "Percent"}, {'&', "Amp"},
+      {'\'', "Apos"},    {'(', "Open"},    {')', "Close"},  {'*', "Star"},      {'+', "Plus"},    {',', "Comma"},
+      {'-', "Minus"},    {'.', "Dot"},     {'/', "Slash"},  {':', "Colon"},     {';', "Semi"},    {'<', "Less"},
+      {'=', "Equals"},   {'>', "Greater"}, {'?', "Query"},  {'@', "At"},        {'[', "OpenSq"},  {'\\', "Backslash"},
+      {']', "CloseSq"},  {'^', "Caret"},   {'`', "Grave"},  {'{', "OpenCurly"}, {'|', "Bar"},     {'}', "CloseCurly"},
+      {'~', "Tilde"},    {'\t', "Tab"},    {'_', "_"}};
+  if (text.empty()) return "Empty";
+  if (text.find_first_not_of(' ') == std::string_view::npos) return "Blanks" + std::to_string(text.size());
+  std::string name;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (std::isalnum(byte)) {
+      name += static_cast<char>(byte);
+    } else if (byte == ' ') {
+      if (i == 0 || text[i - 1] != ' ') name += '_';
+    } else if (auto spelled = kSpelled.find(static_cast<char>(byte)); spelled != kSpelled.end()) {
+      name += spelled->second;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "x%02X", byte);
+      name += hex;
+    }
+  }
+  return name;
 }
 
 }  // namespace vestrel::testing

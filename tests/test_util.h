@@ -177,7 +177,46 @@ bool all_at_once(int count, const std::function<bool(int)>& body);
 // The failure an operation raises, or none.
 std::optional<Failure> failure_of(const std::function<void()>& operation);
 
+// True in the suite built for Windows (the build picks process_win32.cc).
+extern const bool kWindowsBuild;
+
+// Where the Windows programs are (VESTREL_WINDOWS_BIN, which
+// scripts/test-windows.sh sets for the tests that run them); empty without.
+std::string windows_bin();
+
+// A parameterised case's name spelled from the text it is about, for a
+// table whose rows carry no name: "*05 #02" -> "Star05_Hash02", "" -> "Empty".
+std::string case_name(std::string_view text);
+
+// The name generator of a table told apart by one text field of its rows.
+template <auto field>
+struct NamedBy {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return case_name(info.param.*field);
+  }
+};
+
 }  // namespace vestrel::testing
+
+// Leaves a test out of the Windows build with the reason, where the test is:
+// a renamed test stays out, and says why when it is run there.
+#define SKIP_ON_WINDOWS(reason)                  \
+  if (!::vestrel::testing::kWindowsBuild) {      \
+  } else                                         \
+    GTEST_SKIP() << "not on Windows: " << (reason)
+
+// The reason the sample board's runs are Linux ones.
+#define SAMPLE_BOARD_BY_DRIVE_C \
+  "the sample board finds C: by VESTREL_DRIVE_C, which means nothing on Windows (WindowsBoard runs it there)"
+
+// A test that runs the Windows programs beside the Linux ones says it is
+// skipped when this run has none.
+#define SKIP_WITHOUT_WINDOWS_PROGRAMS()                                                               \
+  if (!::vestrel::testing::windows_bin().empty()) {                                                   \
+  } else                                                                                              \
+    GTEST_SKIP() << "needs the Windows programs: scripts/test.sh windows builds them and runs this " \
+                    "test with VESTREL_WINDOWS_BIN set"
 
 // The statement must raise the failure with this number.
 #define EXPECT_FAILURE(expected_number, statement)                               \

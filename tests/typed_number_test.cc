@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedInteger,
                                            IntegerCase{"-2.5", -2}, IntegerCase{"none", 0},
                                            IntegerCase{"32767", 32767}, IntegerCase{"32767.5", std::nullopt},
                                            IntegerCase{"-32768.5", -32768}, IntegerCase{"-32769", std::nullopt},
-                                           IntegerCase{"1e999", std::nullopt}, IntegerCase{"&HFFFF", -1}));
+                                           IntegerCase{"1e999", std::nullopt}, IntegerCase{"&HFFFF", -1}),
+    testing::NamedBy<&IntegerCase::text>{});
 
 struct BeginsCase {
   const char* text;
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, BeginsWithNumber,
                                            BeginsCase{"&17", true}, BeginsCase{"abc", false},
                                            BeginsCase{"", false}, BeginsCase{"e5", false}, BeginsCase{"+", false},
                                            BeginsCase{"-.", false}, BeginsCase{"&HZ", false},
-                                           BeginsCase{"&8", false}, BeginsCase{"&", false}));
+                                           BeginsCase{"&8", false}, BeginsCase{"&", false}),
+    testing::NamedBy<&BeginsCase::text>{});
 
 }  // namespace
 }  // namespace vestrel

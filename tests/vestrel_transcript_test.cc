@@ -22,6 +22,7 @@ std::string dots(int count) { return std::string(static_cast<std::size_t>(count)
 
 struct SampleBoard : ::testing::Test {
   SampleBoard() { fs::copy(std::string(VESTREL_EXAMPLES) + "/board", board.path(), fs::copy_options::recursive); }
+  void SetUp() override { SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C); }
 
   RunResult vestrel(std::vector<std::string> args) {
     return testing::run_program("vestrel", {args, "", board.path().string(), {{"VESTREL_DRIVE_C", board.path().string()}}});

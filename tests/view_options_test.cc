@@ -18,6 +18,14 @@ struct ArgsCase {
   bool fill;
 };
 
+// A case named by its arguments, "--ansi", "a" -> "MinusMinusansi_a".
+std::string args_name(const std::vector<std::string>& args) {
+  if (args.empty()) return "NoArguments";
+  std::string joined;
+  for (const std::string& arg : args) joined += (joined.empty() ? "" : " ") + arg;
+  return testing::case_name(joined);
+}
+
 class ViewArgs : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(ViewArgs, NameMenuAndForm) {
@@ -56,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"-"}, ViewMode::kScreen, "", 1, "-", false, false},
                       ArgsCase{{"#02", "--help"}, ViewMode::kHelp, "", 1, nullptr, false, false},
                       ArgsCase{{"-h"}, ViewMode::kHelp, "", 1, nullptr, false, false},
-                      ArgsCase{{"--version", "--bogus"}, ViewMode::kVersion, "", 1, nullptr, false, false}));
+                      ArgsCase{{"--version", "--bogus"}, ViewMode::kVersion, "", 1, nullptr, false, false}),
+    [](const auto& info) { return args_name(info.param.args); });
 
 struct RefusedCase {
   std::vector<std::string> args;
@@ -82,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"#02", "menu.bbs"}, "more than one menu"},
                       RefusedCase{{"a.bbs", "b.bbs"}, "more than one menu"},
                       RefusedCase{{"--fill=yes"}, "unknown option"},
-                      RefusedCase{{""}, "an empty file name"}));
+                      RefusedCase{{""}, "an empty file name"}),
+    [](const auto& info) { return args_name(info.param.args); });
 
 TEST(ViewUsage, NamesEveryModeAndFlag) {
   std::string usage = usage_text();

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Sessions, VlconvtTranscript,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Vlconvt, ConvertedListKeepsItsNameAndPermissions) {
+  SKIP_ON_WINDOWS("POSIX permission bits");
   TempDir dir;
   testing::write_file(dir / "VESTREL.DAT", testing::fixture("vlconvt/main.before"));
   std::filesystem::permissions(dir / "VESTREL.DAT", std::filesystem::perms(0640));

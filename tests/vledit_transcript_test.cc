@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Sessions, VleditTranscript,
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(Vledit, ExistingListKeepsItsNameAndPermissions) {
+  SKIP_ON_WINDOWS("POSIX permission bits");
   TempDir dir;
   testing::write_file(dir / "VESTREL.DAT", testing::fixture("vledit/one_door.before"));
   std::filesystem::permissions(dir / "VESTREL.DAT", std::filesystem::perms(0640));

@@ -97,6 +97,7 @@ class Board {
 // Piped, vlview writes the ANSI form, byte for byte what --ansi writes; the
 // web page holds the same two pages.
 TEST(VlviewProgram, SampleBoardInEveryForm) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   Board board;
   board.build_menus();
   testing::RunResult piped = board.vlview({});
@@ -136,6 +137,7 @@ struct FillCase {
 class VlviewFill : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(VlviewFill, CallerFromDoorSysElseSampleValues) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   Board board;
   board.build_menus();
   if (!GetParam().drop_file) std::filesystem::remove(board.dir / "NODE1/DOOR.SYS");
@@ -157,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Door and caller names that spell markup, display codes, RIPscrip and
 // terminal sequences stay text in every form.
 TEST(VlviewProgram, HostileNamesStayText) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   Board board;
   const std::vector<std::string> names = {"<script>x()</script>", "@CLS@@PAUSE@@0C@&lt", "!|1K|#|# <b>",
                                           "\x1b[2J\x07 \x01\xDB ok"};
@@ -230,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VlviewProgram, WrittenFormsReplaceTheFileWhole) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   Board board;
   board.build_menus();
   testing::write_file(board.dir / "menu.ans", std::string(100000, 'x'));
@@ -242,6 +246,7 @@ TEST(VlviewProgram, WrittenFormsReplaceTheFileWhole) {
 }
 
 TEST(VlviewProgram, NodeNumberNamesTheNodeFile) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   Board board;
   board.build_menus();
   testing::write_file(board.dir / "NODE2.BBS", "@0E@node two\r\n");

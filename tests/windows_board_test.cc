@@ -69,8 +69,7 @@ class UncShare {
 BoardRun run_board(const fs::path& board, bool windows, const std::vector<std::string>& tail) {
   RunResult run;
   if (windows) {
-    const char* windows_bin = std::getenv("VESTREL_WINDOWS_BIN");
-    std::vector<std::string> args = {std::string(windows_bin ? windows_bin : "") + "/vestrel.exe"};
+    std::vector<std::string> args = {testing::windows_bin() + "/vestrel.exe"};
     args.insert(args.end(), tail.begin(), tail.end());
     run = testing::run_program("/usr/lib/wine/wine64", {args, "", board.string(), {}});
   } else {
@@ -95,6 +94,7 @@ void expect_same(const BoardRun& linux_run, const BoardRun& windows_run) {
 }
 
 TEST(WindowsBoard, InitModeWritesTheLinuxBytes) {
+  SKIP_WITHOUT_WINDOWS_PROGRAMS();
   testing::TempDir linux_dir, windows_dir;
   copy_board(linux_dir.path() / "board", false);
   copy_board(windows_dir.path() / "board", true);
@@ -107,6 +107,7 @@ TEST(WindowsBoard, InitModeWritesTheLinuxBytes) {
 // A door run stamps the clock's date and time: runs in the same minute
 // show the same, so a pair that straddles a minute is run again.
 TEST(WindowsBoard, DoorModeWritesTheLinuxBytes) {
+  SKIP_WITHOUT_WINDOWS_PROGRAMS();
   const std::vector<std::string> tail = {"*05", "#01", "/NR"};
   BoardRun linux_run, windows_run;
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -124,6 +125,7 @@ TEST(WindowsBoard, DoorModeWritesTheLinuxBytes) {
 // A work directory on a share, named by its UNC path in the node file, as
 // nodes on several machines name one board.
 TEST(WindowsBoard, UncWorkDirectoryWritesTheLinuxBytes) {
+  SKIP_WITHOUT_WINDOWS_PROGRAMS();
   const std::vector<std::string> tail = {"*05", "#01", "/NR"};
   BoardRun linux_run, windows_run;
   for (int attempt = 0; attempt < 3; ++attempt) {
