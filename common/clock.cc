@@ -17,8 +17,9 @@ ClockReading rounded_to_second(const ClockReading& reading) {
   if (++r.hour < 24) return r;
   r.hour = 0;
   using namespace std::chrono;
-  sys_days next = sys_days(year_month_day(year(r.year), month(static_cast<unsigned>(r.month)),
-                                          day(static_cast<unsigned>(r.day)))) + days(1);
+  sys_days next =
+      sys_days(year_month_day(year(r.year), month(static_cast<unsigned>(r.month)), day(static_cast<unsigned>(r.day)))) +
+      days(1);
   year_month_day ymd(next);
   r.year = static_cast<int>(ymd.year());
   r.month = static_cast<int>(static_cast<unsigned>(ymd.month()));

@@ -26,8 +26,7 @@ struct Significand {
 Significand round_to_seven(double magnitude) {
   // The exact decimal expansion, so that the eighth digit is the true one.
   char buffer[512];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                              std::chars_format::scientific, 400);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 400);
   std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   std::size_t e_at = text.find('e');
   int power = std::stoi(std::string(text.substr(e_at + 1)));
@@ -72,8 +71,7 @@ Text number_to_text(Real value) {
     if (e >= 0) {
       body = digits + std::string(static_cast<std::size_t>(e), '0');
     } else if (n + e > 0) {
-      body = digits.substr(0, static_cast<std::size_t>(n + e)) + "." +
-             digits.substr(static_cast<std::size_t>(n + e));
+      body = digits.substr(0, static_cast<std::size_t>(n + e)) + "." + digits.substr(static_cast<std::size_t>(n + e));
     } else {
       body = "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
     }

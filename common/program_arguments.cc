@@ -12,8 +12,8 @@ std::string version_line(std::string_view program) {
   return std::string(program) + " (Vestrel) " + std::string(kVersion);
 }
 
-std::optional<int> answer_arguments(std::string_view program, std::string_view help, int argc,
-                                    const char* const* argv, std::ostream& out, std::ostream& err) {
+std::optional<int> answer_arguments(std::string_view program, std::string_view help, int argc, const char* const* argv,
+                                    std::ostream& out, std::ostream& err) {
   if (argc <= 1) return std::nullopt;
   std::string_view first = argv[1];
   if (argc == 2 && first == "--help") {

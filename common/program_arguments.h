@@ -18,7 +18,7 @@ std::string version_line(std::string_view program);
 // For a program that takes no arguments: nothing when there are none (the
 // program runs); 0 after --help (the help to out) or --version; kUsageStatus
 // after anything else, the help then going to err. Touches no file.
-std::optional<int> answer_arguments(std::string_view program, std::string_view help, int argc,
-                                    const char* const* argv, std::ostream& out, std::ostream& err);
+std::optional<int> answer_arguments(std::string_view program, std::string_view help, int argc, const char* const* argv,
+                                    std::ostream& out, std::ostream& err);
 
 }  // namespace vestrel

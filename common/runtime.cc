@@ -9,8 +9,7 @@
 
 namespace vestrel {
 
-int run_interactive(std::string_view program, Runtime& runtime, std::ostream& err,
-                    const std::function<void()>& body) {
+int run_interactive(std::string_view program, Runtime& runtime, std::ostream& err, const std::function<void()>& body) {
   try {
     body();
     runtime.channels.close_all();

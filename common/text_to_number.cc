@@ -77,7 +77,7 @@ double text_to_number(std::string_view text) {
     ++at;
   }
 
-  std::string digits;  // significant digits, no leading zeros
+  std::string digits;    // significant digits, no leading zeros
   long point_shift = 0;  // power of ten to apply to the digits as an integer
   bool any_digit = false;
   bool seen_point = false;

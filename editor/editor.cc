@@ -63,8 +63,7 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path) {
   return list;
 }
 
-void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& edited,
-                const DoorList& loaded) {
+void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& edited, const DoorList& loaded) {
   {
     std::unique_ptr<FileLock> lock = lock_door_list(runtime.files, door_list_path);
     DoorList list = edited;
@@ -97,14 +96,9 @@ void run_editor(Runtime& runtime, std::string_view door_list_path) {
           edit_door(runtime.console, list, list.count + 1);
         }
         break;
-      case Selection::Kind::kDoor:
-        edit_door(runtime.console, list, selection.door);
-        break;
-      case Selection::Kind::kExit:
-        save_doors(runtime, door_list_path, list, loaded);
-        return;
-      case Selection::Kind::kNothing:
-        break;
+      case Selection::Kind::kDoor: edit_door(runtime.console, list, selection.door); break;
+      case Selection::Kind::kExit: save_doors(runtime, door_list_path, list, loaded); return;
+      case Selection::Kind::kNothing: break;
     }
   }
 }

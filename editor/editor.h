@@ -16,8 +16,7 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path);
 // Replaces the file with the edited list and shows the two closing lines.
 // Doors whose usage the sysop left alone keep what other nodes recorded
 // since the list was loaded.
-void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& edited,
-                const DoorList& loaded);
+void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& edited, const DoorList& loaded);
 
 // The whole editor on the door list at the path.
 void run_editor(Runtime& runtime, std::string_view door_list_path = kDoorListName);

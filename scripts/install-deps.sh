@@ -8,7 +8,7 @@ packages=(g++ cmake ninja-build)
 # Free Pascal's graph unit and of a VGA BIOS, the Hershey fonts).
 packages+=(libpng-dev fp-units-gfx-3.2.2 seabios hershey-fonts-data)
 if [ "${1:-}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev clang-format-14)
   # The Windows build and its tests under wine: GoogleTest is built from its source.
   # libpng for it comes from Debian's source tarball (scripts/build-libpng-windows.sh).
   packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 curl)

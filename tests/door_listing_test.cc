@@ -56,7 +56,7 @@ TEST(ShowListing, RightEntryStartsInColumn41AndOddCountEndsAlone) {
 }
 
 TEST(ShowListing, LeftEntryOfFortyOrMoreIsNeitherPaddedNorCut) {
-  std::string exactly_forty(36, 'n');   // " 1. " and 36 characters
+  std::string exactly_forty(36, 'n');  // " 1. " and 36 characters
   std::string longer(50, 'm');
   std::string screen = listing_screen(list_of({exactly_forty, "Two", longer, "Four"}), {"x"});
   EXPECT_BYTES_EQ(std::string(kHead) + " 1. " + exactly_forty + " 2. Two\n" + " 3. " + longer + " 4. Four\n" +
@@ -97,9 +97,8 @@ TEST_P(ListingPause, PausesAfterEveryFortiethDoor) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, ListingPause,
                          ::testing::Values(PauseCase{39, {}}, PauseCase{40, {20}}, PauseCase{41, {20}},
-                                           PauseCase{79, {20}}, PauseCase{80, {20, 40}},
-                                           PauseCase{100, {20, 40}}),
-    [](const auto& info) { return std::to_string(info.param.doors) + "Doors"; });
+                                           PauseCase{79, {20}}, PauseCase{80, {20, 40}}, PauseCase{100, {20, 40}}),
+                         [](const auto& info) { return std::to_string(info.param.doors) + "Doors"; });
 
 TEST(ShowListing, PauseAnswerIsDiscardedAndListingGoesOnBelow) {
   DoorList list;
@@ -146,20 +145,16 @@ using K = Selection::Kind;
 INSTANTIATE_TEST_SUITE_P(Answers, SelectionAnswer,
                          ::testing::Values(SelectionCase{"A", K::kAdd, 0}, SelectionCase{"a", K::kAdd, 0},
                                            SelectionCase{"X", K::kExit, 0}, SelectionCase{"x", K::kExit, 0},
-                                           SelectionCase{"Ax", K::kNothing, 0},
-                                           SelectionCase{"add", K::kNothing, 0},
+                                           SelectionCase{"Ax", K::kNothing, 0}, SelectionCase{"add", K::kNothing, 0},
                                            SelectionCase{"", K::kNothing, 0}, SelectionCase{"0", K::kNothing, 0},
-                                           SelectionCase{"-1", K::kNothing, 0},
-                                           SelectionCase{"4", K::kNothing, 0}, SelectionCase{"3", K::kDoor, 3},
-                                           SelectionCase{"2abc", K::kDoor, 2},
+                                           SelectionCase{"-1", K::kNothing, 0}, SelectionCase{"4", K::kNothing, 0},
+                                           SelectionCase{"3", K::kDoor, 3}, SelectionCase{"2abc", K::kDoor, 2},
                                            SelectionCase{"1 2", K::kNothing, 0},  // reads as 12
-                                           SelectionCase{"&H2", K::kDoor, 2},
-                                           SelectionCase{"2.0", K::kDoor, 2},
-                                           SelectionCase{"2.5", K::kNothing, 0},
-                                           SelectionCase{"0.4", K::kNothing, 0},
+                                           SelectionCase{"&H2", K::kDoor, 2}, SelectionCase{"2.0", K::kDoor, 2},
+                                           SelectionCase{"2.5", K::kNothing, 0}, SelectionCase{"0.4", K::kNothing, 0},
                                            SelectionCase{"1e999", K::kNothing, 0},
                                            SelectionCase{"40000%", K::kNothing, 0}),
-    testing::NamedBy<&SelectionCase::answer>{});
+                         testing::NamedBy<&SelectionCase::answer>{});
 
 }  // namespace
 }  // namespace vestrel

@@ -120,7 +120,7 @@ TEST_P(AddReset, NameIsNewDoorAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AddReset, ::testing::Values("", "   ", "7", "0", "-1", "save", "Q"),
-    [](const auto& info) { return testing::case_name(info.param); });
+                         [](const auto& info) { return testing::case_name(info.param); });
 
 TEST(EditScreen, OnAnExistingDoorUnmatchedAnswersKeepChanges) {
   DoorList list = one_door();
@@ -131,9 +131,8 @@ TEST(EditScreen, OnAnExistingDoorUnmatchedAnswersKeepChanges) {
   // Each unmatched answer only shows the screen again.
   std::string redraw = screen_of(1, shown, " 12 ", false, "");
   EXPECT_TRUE(screen.ends_with(screen_of(1, shown, " 12 ", false, "7") + screen_of(1, shown, " 12 ", false, "0") +
-                               screen_of(1, shown, " 12 ", false, "-1") +
-                               screen_of(1, shown, " 12 ", false, "save") + redraw +
-                               screen_of(1, shown, " 12 ", false, "x")))
+                               screen_of(1, shown, " 12 ", false, "-1") + screen_of(1, shown, " 12 ", false, "save") +
+                               redraw + screen_of(1, shown, " 12 ", false, "x")))
       << testing::visible(screen);
 }
 
@@ -227,26 +226,27 @@ TEST_P(FieldEdit, StoresByLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FieldEdit,
-    ::testing::Values(
-        FieldCase{"1", "Legend of the Red Dragon", chess_with([](DoorRecord& d) { d.name = "Legend of the Red Dragon"; })},
-        FieldCase{"1", "\"Chess, Go and more\"", chess_with([](DoorRecord& d) { d.name = "Chess, Go and more"; })},
-        FieldCase{"2", "Bob", chess_with([](DoorRecord& d) { d.last_user = "Bob"; })},
-        FieldCase{"3", "12.5", chess_with([](DoorRecord& d) { d.times_used = 12; })},
-        FieldCase{"3", "13.5", chess_with([](DoorRecord& d) { d.times_used = 14; })},
-        FieldCase{"3", "", chess_with([](DoorRecord& d) { d.times_used = 0; })},  // empty is still 0
-        FieldCase{"3", "7 times", chess_with([](DoorRecord& d) { d.times_used = 7; })},
-        FieldCase{"3", "&H10", chess_with([](DoorRecord& d) { d.times_used = 16; })},
-        FieldCase{"3", "-32768", chess_with([](DoorRecord& d) { d.times_used = -32768; })},
-        FieldCase{"3", "32767.4", chess_with([](DoorRecord& d) { d.times_used = 32767; })},
-        FieldCase{"4", "ar", chess_with([](DoorRecord& d) { d.graphics = "AR "; })},
-        FieldCase{"4", "ansi", chess_with([](DoorRecord& d) { d.graphics = "ANS"; })},
-        FieldCase{"4", "", chess_with([](DoorRecord& d) { d.graphics = "   "; })},
-        FieldCase{"4", "xyz", chess_with([](DoorRecord& d) { d.graphics = "XYZ"; })},
-        FieldCase{"5", "May 1st", chess_with([](DoorRecord& d) { d.date = "May 1st"; })},
-        FieldCase{"6", "", chess_with([](DoorRecord& d) { d.time = ""; })},
-        FieldCase{"1abc", "Go", chess_with([](DoorRecord& d) { d.name = "Go"; })},
-        FieldCase{"2.5", "Bob", chess()},  // names no line: the text is dropped
-        FieldCase{"6.0", "01:02", chess_with([](DoorRecord& d) { d.time = "01:02"; })}),
+    ::testing::Values(FieldCase{"1", "Legend of the Red Dragon",
+                                chess_with([](DoorRecord& d) { d.name = "Legend of the Red Dragon"; })},
+                      FieldCase{"1", "\"Chess, Go and more\"",
+                                chess_with([](DoorRecord& d) { d.name = "Chess, Go and more"; })},
+                      FieldCase{"2", "Bob", chess_with([](DoorRecord& d) { d.last_user = "Bob"; })},
+                      FieldCase{"3", "12.5", chess_with([](DoorRecord& d) { d.times_used = 12; })},
+                      FieldCase{"3", "13.5", chess_with([](DoorRecord& d) { d.times_used = 14; })},
+                      FieldCase{"3", "", chess_with([](DoorRecord& d) { d.times_used = 0; })},  // empty is still 0
+                      FieldCase{"3", "7 times", chess_with([](DoorRecord& d) { d.times_used = 7; })},
+                      FieldCase{"3", "&H10", chess_with([](DoorRecord& d) { d.times_used = 16; })},
+                      FieldCase{"3", "-32768", chess_with([](DoorRecord& d) { d.times_used = -32768; })},
+                      FieldCase{"3", "32767.4", chess_with([](DoorRecord& d) { d.times_used = 32767; })},
+                      FieldCase{"4", "ar", chess_with([](DoorRecord& d) { d.graphics = "AR "; })},
+                      FieldCase{"4", "ansi", chess_with([](DoorRecord& d) { d.graphics = "ANS"; })},
+                      FieldCase{"4", "", chess_with([](DoorRecord& d) { d.graphics = "   "; })},
+                      FieldCase{"4", "xyz", chess_with([](DoorRecord& d) { d.graphics = "XYZ"; })},
+                      FieldCase{"5", "May 1st", chess_with([](DoorRecord& d) { d.date = "May 1st"; })},
+                      FieldCase{"6", "", chess_with([](DoorRecord& d) { d.time = ""; })},
+                      FieldCase{"1abc", "Go", chess_with([](DoorRecord& d) { d.name = "Go"; })},
+                      FieldCase{"2.5", "Bob", chess()},  // names no line: the text is dropped
+                      FieldCase{"6.0", "01:02", chess_with([](DoorRecord& d) { d.time = "01:02"; })}),
     [](const auto& info) {
       return "Line" + testing::case_name(info.param.line) + "_" + testing::case_name(info.param.text);
     });
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Values, TimesUsedRefused,
                                            RefusedCase{"abc", kNotNumber}, RefusedCase{"many", kNotNumber},
                                            RefusedCase{"-x", kNotNumber}, RefusedCase{"&HZZ", kNotNumber},
                                            RefusedCase{".", kNotNumber}),
-    testing::NamedBy<&RefusedCase::text>{});
+                         testing::NamedBy<&RefusedCase::text>{});
 
 TEST(EditScreen, RefusedTimesUsedWhileAddingKeepsTheAdd) {
   DoorList list = one_door();

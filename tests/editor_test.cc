@@ -47,22 +47,22 @@ TEST(Editor, MissingListIsAnnouncedAndCreatedOnlyAtX) {
   TempDir dir;
   EditorRun run({"1", "x"});
   EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
-  EXPECT_BYTES_EQ(
-      "<CLS>No vestrel.dat here: starting a new door list in " + std::filesystem::canonical(dir.path()).string() +
-          "\n"
-          "Vestrel Edit AT Work.....Reading Vestrel.dat \n"
-          " 0  Doors Read.\n"
-          "<PAUSE 3>"
-          "<CLS>                      Vestrel Editor\n"
-          "----------------------------------------------------------------------------\n"
-          "Enter Door Number to edit, (A) to add, (X) to exit 1\n"
-          "<CLS>                      Vestrel Editor\n"
-          "----------------------------------------------------------------------------\n"
-          "Enter Door Number to edit, (A) to add, (X) to exit x\n"
-          "\n"
-          "Vestrel.dat Updated\n"
-          "<4,0>Run Vestrel with out any command line parameters to update Menus\n",
-      run.terminal.screen);
+  EXPECT_BYTES_EQ("<CLS>No vestrel.dat here: starting a new door list in " +
+                      std::filesystem::canonical(dir.path()).string() +
+                      "\n"
+                      "Vestrel Edit AT Work.....Reading Vestrel.dat \n"
+                      " 0  Doors Read.\n"
+                      "<PAUSE 3>"
+                      "<CLS>                      Vestrel Editor\n"
+                      "----------------------------------------------------------------------------\n"
+                      "Enter Door Number to edit, (A) to add, (X) to exit 1\n"
+                      "<CLS>                      Vestrel Editor\n"
+                      "----------------------------------------------------------------------------\n"
+                      "Enter Door Number to edit, (A) to add, (X) to exit x\n"
+                      "\n"
+                      "Vestrel.dat Updated\n"
+                      "<4,0>Run Vestrel with out any command line parameters to update Menus\n",
+                  run.terminal.screen);
   EXPECT_TRUE(std::filesystem::exists(dir / "vestrel.dat"));
   EXPECT_EQ(testing::read_file(dir / "vestrel.dat"), "");
 }
@@ -82,8 +82,8 @@ TEST(Editor, OneDotPerDoorAndTheCount) {
   testing::write_file(dir / "vestrel.dat", doors(3));
   EditorRun run({"x"});
   run.run(dir / "vestrel.dat");
-  EXPECT_TRUE(run.terminal.screen.starts_with(
-      "<CLS>Vestrel Edit AT Work.....Reading Vestrel.dat ...\n 3  Doors Read.\n<CLS>"));
+  EXPECT_TRUE(
+      run.terminal.screen.starts_with("<CLS>Vestrel Edit AT Work.....Reading Vestrel.dat ...\n 3  Doors Read.\n<CLS>"));
 }
 
 TEST(Editor, XRewritesTheListNormalised) {
@@ -223,13 +223,12 @@ TEST_P(LoadFailure, StopsWithReportAndLeavesFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, LoadFailure,
-    ::testing::Values(
-        LoadFailureCase{"CutInsideRecord", doors(2) + "Door 3\r\nNoBody\r\n 0 \r\n",
-                        "Input past end of file (error 62)", 3},
-        LoadFailureCase{"FinalEmptyLine", doors(1) + "\r\n", "Input past end of file (error 62)", 2},
-        LoadFailureCase{"TimesUsedOverflow", "Chess\r\nAnn\r\n 32768 \r\nA  \r\n00-00\r\n00:00\r\n",
-                        "Overflow (error 6)", 1},
-        LoadFailureCase{"MoreThanAHundredDoors", doors(101), "Subscript out of range (error 9)", 101}),
+    ::testing::Values(LoadFailureCase{"CutInsideRecord", doors(2) + "Door 3\r\nNoBody\r\n 0 \r\n",
+                                      "Input past end of file (error 62)", 3},
+                      LoadFailureCase{"FinalEmptyLine", doors(1) + "\r\n", "Input past end of file (error 62)", 2},
+                      LoadFailureCase{"TimesUsedOverflow", "Chess\r\nAnn\r\n 32768 \r\nA  \r\n00-00\r\n00:00\r\n",
+                                      "Overflow (error 6)", 1},
+                      LoadFailureCase{"MoreThanAHundredDoors", doors(101), "Subscript out of range (error 9)", 101}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -124,9 +124,9 @@ struct EndRow {
 
 TEST(FieldRule, HowTheTextFieldEnded) {
   const std::vector<EndRow> rows = {
-      {"a,b", FieldEnd::kComma},          {"a\r\n", FieldEnd::kLineEnd}, {"a", FieldEnd::kDataEnd},
-      {"\"a\"", FieldEnd::kDataEnd},      {"\"a\" ,", FieldEnd::kComma}, {"\"a\"\r", FieldEnd::kLineEnd},
-      {"\"a\" b", FieldEnd::kOther},      {"  ", FieldEnd::kDataEnd},
+      {"a,b", FieldEnd::kComma},     {"a\r\n", FieldEnd::kLineEnd}, {"a", FieldEnd::kDataEnd},
+      {"\"a\"", FieldEnd::kDataEnd}, {"\"a\" ,", FieldEnd::kComma}, {"\"a\"\r", FieldEnd::kLineEnd},
+      {"\"a\" b", FieldEnd::kOther}, {"  ", FieldEnd::kDataEnd},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(visible(row.input));
@@ -166,8 +166,9 @@ TEST(FieldRule, NumberForm) {
       {"quotes keep no comma", "\"5,6\"\r\n", 0, "6\"\r\n"},
       {"hexadecimal", "&HFF\r\n", 255, ""},
       {"exponent", "1E3\r\n", 1000, ""},
-      {"NUL inside the field", "5\0"
-                               "0\r\n"s,
+      {"NUL inside the field",
+       "5\0"
+       "0\r\n"s,
        50, ""},
       {"NUL before the blank", "5\0 0\r\n"s, 5, "0\r\n"},
       {"NUL before the comma", "5 \0 ,6"s, 5, "6"},

@@ -49,10 +49,9 @@ TEST_P(ConverterAnswerRule, DecidesEachOfTheThreeQuestions) {
 INSTANTIATE_TEST_SUITE_P(Answers, ConverterAnswerRule,
                          ::testing::Values(AnswerCase{"LowerY", "y", true}, AnswerCase{"UpperY", "Y", true},
                                            AnswerCase{"BlanksAround", " y ", true},
-                                           AnswerCase{"TabBefore", "\ty", true},
-                                           AnswerCase{"Quoted", "\"y\"", true}, AnswerCase{"UpperN", "N", false},
-                                           AnswerCase{"Empty", "", false}, AnswerCase{"Yes", "yes", false},
-                                           AnswerCase{"UpperYes", "YES", false},
+                                           AnswerCase{"TabBefore", "\ty", true}, AnswerCase{"Quoted", "\"y\"", true},
+                                           AnswerCase{"UpperN", "N", false}, AnswerCase{"Empty", "", false},
+                                           AnswerCase{"Yes", "yes", false}, AnswerCase{"UpperYes", "YES", false},
                                            AnswerCase{"YWithTextAfter", "y n", false},
                                            AnswerCase{"QuotedBlanks", "\" y \"", false}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -100,12 +100,10 @@ TEST_P(LegacyListForm, IsToldByTheLineAfterTimesUsed) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, LegacyListForm,
     ::testing::Values(
-        FormCase{"Empty", "", ListForm::kEarlier},
-        FormCase{"EarlierOneDoor", five_line_doors(1), ListForm::kEarlier},
+        FormCase{"Empty", "", ListForm::kEarlier}, FormCase{"EarlierOneDoor", five_line_doors(1), ListForm::kEarlier},
         // Thirty lines read whole as five six-line doors too, but line 4 holds a date.
         FormCase{"EarlierThatReadsBothWays", five_line_doors(6), ListForm::kEarlier},
-        FormCase{"EarlierWithAnEmptyFirstDate",
-                 five_lines("Chess", "") + five_line_doors(5), ListForm::kEarlier},
+        FormCase{"EarlierWithAnEmptyFirstDate", five_lines("Chess", "") + five_line_doors(5), ListForm::kEarlier},
         FormCase{"EarlierWhereEveryDateIsEmpty",
                  five_lines("Chess", "", "") + five_lines("Go", "", "") + five_lines("Tetris", "", ""),
                  ListForm::kEarlier},
@@ -115,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"CurrentUnsetGraphics", six_line_doors(3, std::string(3, '\0')), ListForm::kCurrent},
         // Thirty lines that read whole as six five-line doors; a GraphicsAbility stands where a date would.
         FormCase{"CurrentThatReadsBothWays", six_line_doors(5, "NAR"), ListForm::kCurrent},
-        FormCase{"CurrentWithOneLetterThatReadsBothWays",
-                 six_lines("Chess", "A  ") + six_line_doors(4, "   "), ListForm::kCurrent},
+        FormCase{"CurrentWithOneLetterThatReadsBothWays", six_lines("Chess", "A  ") + six_line_doors(4, "   "),
+                 ListForm::kCurrent},
         // Blanks where the GraphicsAbility and a date would stand: either form fits.
         FormCase{"BlankGraphicsThatReadBothWays", six_line_doors(5, "   "), ListForm::kUndecided},
         FormCase{"EditorGraphicsThatReadBothWays", six_line_doors(5, "ANS"), ListForm::kUndecided},
@@ -152,14 +150,12 @@ TEST_P(LegacyReadFailure, IsThrownWithTheDoor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, LegacyReadFailure,
-    ::testing::Values(FailureCase{"CutInsideADoor", five_line_doors(2) + "Door 3\r\nAnn\r\n",
-                                  FailureCode::kInputPastEnd, 3},
-                      FailureCase{"FinalEmptyLine", five_line_doors(1) + "\r\n", FailureCode::kInputPastEnd, 2},
-                      FailureCase{"TimesUsedOverflow", "Chess\r\nAnn\r\n 32768 \r\n03-04\r\n10:41\r\n",
-                                  FailureCode::kOverflow, 1},
-                      // A six-line list cut short fits neither form.
-                      FailureCase{"CutSixLineList", first_lines(six_line_doors(2, "NAR"), 9),
-                                  FailureCode::kInputPastEnd, 2}),
+    ::testing::Values(
+        FailureCase{"CutInsideADoor", five_line_doors(2) + "Door 3\r\nAnn\r\n", FailureCode::kInputPastEnd, 3},
+        FailureCase{"FinalEmptyLine", five_line_doors(1) + "\r\n", FailureCode::kInputPastEnd, 2},
+        FailureCase{"TimesUsedOverflow", "Chess\r\nAnn\r\n 32768 \r\n03-04\r\n10:41\r\n", FailureCode::kOverflow, 1},
+        // A six-line list cut short fits neither form.
+        FailureCase{"CutSixLineList", first_lines(six_line_doors(2, "NAR"), 9), FailureCode::kInputPastEnd, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LegacyDoorList, MissingFileIsFileNotFound) {

@@ -63,8 +63,8 @@ TEST_P(ProgramArguments, AnswerWithoutTouchingAFile) {
     case Answer::kRefused:
       EXPECT_EQ(result.status, kUsageStatus);
       EXPECT_EQ(result.out, "");
-      EXPECT_TRUE(result.err.starts_with(std::string(c.program) + ": unrecognized argument '" + c.args[0] +
-                                         "'\n" + c.first_line + "\n"))
+      EXPECT_TRUE(result.err.starts_with(std::string(c.program) + ": unrecognized argument '" + c.args[0] + "'\n" +
+                                         c.first_line + "\n"))
           << result.err;
       break;
   }
@@ -73,25 +73,24 @@ TEST_P(ProgramArguments, AnswerWithoutTouchingAFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramArguments,
-    ::testing::Values(
-        ArgumentCase{"vestrel", {"--help"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
-        ArgumentCase{"vestrel", {"-h"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
-        ArgumentCase{"vestrel", {"/?"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
-        ArgumentCase{"vestrel", {"--HELP"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
-        ArgumentCase{"vestrel", {"-H"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
-        ArgumentCase{"vestrel", {"--version"}, Answer::kVersion, ""},
-        ArgumentCase{"vestrel", {"--Version"}, Answer::kVersion, ""},
-        ArgumentCase{"vledit", {"--help"}, Answer::kHelp, "Usage: vledit"},
-        ArgumentCase{"vledit", {"--version"}, Answer::kVersion, ""},
-        ArgumentCase{"vledit", {"-h"}, Answer::kRefused, "Usage: vledit"},
-        ArgumentCase{"vledit", {"vestrel.dat"}, Answer::kRefused, "Usage: vledit"},
-        ArgumentCase{"vledit", {"--help", "x"}, Answer::kRefused, "Usage: vledit"},
-        ArgumentCase{"vledit", {""}, Answer::kRefused, "Usage: vledit"},
-        ArgumentCase{"vlconvt", {"--help"}, Answer::kHelp, "Usage: vlconvt"},
-        ArgumentCase{"vlconvt", {"--version"}, Answer::kVersion, ""},
-        ArgumentCase{"vlconvt", {"/?"}, Answer::kRefused, "Usage: vlconvt"},
-        ArgumentCase{"vlconvt", {"--HELP"}, Answer::kRefused, "Usage: vlconvt"},
-        ArgumentCase{"vlview", {"--version"}, Answer::kVersion, ""}),
+    ::testing::Values(ArgumentCase{"vestrel", {"--help"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
+                      ArgumentCase{"vestrel", {"-h"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
+                      ArgumentCase{"vestrel", {"/?"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
+                      ArgumentCase{"vestrel", {"--HELP"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
+                      ArgumentCase{"vestrel", {"-H"}, Answer::kHelp, "Vestrel params are  *xx  /NR #nn"},
+                      ArgumentCase{"vestrel", {"--version"}, Answer::kVersion, ""},
+                      ArgumentCase{"vestrel", {"--Version"}, Answer::kVersion, ""},
+                      ArgumentCase{"vledit", {"--help"}, Answer::kHelp, "Usage: vledit"},
+                      ArgumentCase{"vledit", {"--version"}, Answer::kVersion, ""},
+                      ArgumentCase{"vledit", {"-h"}, Answer::kRefused, "Usage: vledit"},
+                      ArgumentCase{"vledit", {"vestrel.dat"}, Answer::kRefused, "Usage: vledit"},
+                      ArgumentCase{"vledit", {"--help", "x"}, Answer::kRefused, "Usage: vledit"},
+                      ArgumentCase{"vledit", {""}, Answer::kRefused, "Usage: vledit"},
+                      ArgumentCase{"vlconvt", {"--help"}, Answer::kHelp, "Usage: vlconvt"},
+                      ArgumentCase{"vlconvt", {"--version"}, Answer::kVersion, ""},
+                      ArgumentCase{"vlconvt", {"/?"}, Answer::kRefused, "Usage: vlconvt"},
+                      ArgumentCase{"vlconvt", {"--HELP"}, Answer::kRefused, "Usage: vlconvt"},
+                      ArgumentCase{"vlview", {"--version"}, Answer::kVersion, ""}),
     [](const auto& info) { return std::to_string(info.index) + "_" + info.param.program; });
 
 // A tail that only looks like a request still runs as a BBS would run it.

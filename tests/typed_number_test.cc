@@ -26,12 +26,12 @@ TEST_P(TypedInteger, RoundsHalvesToEvenAndRefusesOutOfRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TypedInteger,
-                         ::testing::Values(IntegerCase{"12.5", 12}, IntegerCase{"13.5", 14},
-                                           IntegerCase{"-2.5", -2}, IntegerCase{"none", 0},
-                                           IntegerCase{"32767", 32767}, IntegerCase{"32767.5", std::nullopt},
-                                           IntegerCase{"-32768.5", -32768}, IntegerCase{"-32769", std::nullopt},
-                                           IntegerCase{"1e999", std::nullopt}, IntegerCase{"&HFFFF", -1}),
-    testing::NamedBy<&IntegerCase::text>{});
+                         ::testing::Values(IntegerCase{"12.5", 12}, IntegerCase{"13.5", 14}, IntegerCase{"-2.5", -2},
+                                           IntegerCase{"none", 0}, IntegerCase{"32767", 32767},
+                                           IntegerCase{"32767.5", std::nullopt}, IntegerCase{"-32768.5", -32768},
+                                           IntegerCase{"-32769", std::nullopt}, IntegerCase{"1e999", std::nullopt},
+                                           IntegerCase{"&HFFFF", -1}),
+                         testing::NamedBy<&IntegerCase::text>{});
 
 struct BeginsCase {
   const char* text;
@@ -47,13 +47,12 @@ TEST_P(BeginsWithNumber, OnlyWhereTheRuleFindsDigits) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, BeginsWithNumber,
                          ::testing::Values(BeginsCase{"7", true}, BeginsCase{" 12x", true}, BeginsCase{"- 5", true},
-                                           BeginsCase{".5", true}, BeginsCase{"-.5", true},
-                                           BeginsCase{"&H1f", true}, BeginsCase{"&o7", true},
-                                           BeginsCase{"&17", true}, BeginsCase{"abc", false},
+                                           BeginsCase{".5", true}, BeginsCase{"-.5", true}, BeginsCase{"&H1f", true},
+                                           BeginsCase{"&o7", true}, BeginsCase{"&17", true}, BeginsCase{"abc", false},
                                            BeginsCase{"", false}, BeginsCase{"e5", false}, BeginsCase{"+", false},
-                                           BeginsCase{"-.", false}, BeginsCase{"&HZ", false},
-                                           BeginsCase{"&8", false}, BeginsCase{"&", false}),
-    testing::NamedBy<&BeginsCase::text>{});
+                                           BeginsCase{"-.", false}, BeginsCase{"&HZ", false}, BeginsCase{"&8", false},
+                                           BeginsCase{"&", false}),
+                         testing::NamedBy<&BeginsCase::text>{});
 
 }  // namespace
 }  // namespace vestrel

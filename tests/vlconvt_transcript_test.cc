@@ -49,9 +49,8 @@ TEST_P(VlconvtTranscript, ScreenAndListMatch) {
 INSTANTIATE_TEST_SUITE_P(Sessions, VlconvtTranscript,
                          ::testing::Values(Session{"main", 0}, Session{"answers", 0}, Session{"empty", 0},
                                            Session{"cut_door", 1}, Session{"overflow", 1}, Session{"break", 0},
-                                           Session{"missing", 1}, Session{"current", 1},
-                                           Session{"undecided_no", 0}, Session{"undecided_yes", 0},
-                                           Session{"too_many", 1}),
+                                           Session{"missing", 1}, Session{"current", 1}, Session{"undecided_no", 0},
+                                           Session{"undecided_yes", 0}, Session{"too_many", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Vlconvt, ConvertedListKeepsItsNameAndPermissions) {

@@ -44,8 +44,8 @@ TEST_P(VleditTranscript, ScreenAndListMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, VleditTranscript,
                          ::testing::Values("no_list", "one_door", "doors_40", "doors_41", "long_entries",
-                                           "selection_answers", "add_door", "edit_fields", "break_at_end",
-                                           "cut_record", "full_list", "too_many_doors", "times_played"),
+                                           "selection_answers", "add_door", "edit_fields", "break_at_end", "cut_record",
+                                           "full_list", "too_many_doors", "times_played"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(Vledit, ExistingListKeepsItsNameAndPermissions) {
