@@ -57,8 +57,6 @@ std::vector<std::string> values_of(std::string_view text, std::string_view key) 
   return values;
 }
 
-
-
 // The sample board's DOOR.SYS for a caller; the sample's lines end in CR LF.
 std::string door_sys(std::string_view caller, std::string_view line_end) {
   std::vector<std::string> lines =
@@ -68,7 +66,6 @@ std::string door_sys(std::string_view caller, std::string_view line_end) {
   for (const std::string& line : lines) bytes += line + std::string(line_end);
   return bytes;
 }
-
 
 // One host's recipe folder and a board where the host's root (/sbbs, ...) is
 // a fresh directory: every path of the recipe is mapped into it, and the
@@ -131,9 +128,6 @@ class HostBoard {
   fs::path recipes_;
   std::string root_;
 };
-
-
-
 
 TEST(HostRecipes, DosBatchFile) {
   HostBoard board("dos", "/C");
