@@ -2,10 +2,14 @@
 #include "builder/menu_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "builder/menu_templates.h"
 #include "builder/rip_text.h"
+#include "common/ansi_page_files.h"
+#include "common/ansi_pages.h"
+#include "common/display_codes.h"
 #include "common/text_menu_layout.h"
 
 namespace vestrel {
@@ -44,10 +48,12 @@ Text usage_columns(const DoorRecord& door, std::string_view gap_before_time) {
          Text(kGap) + stamp_column(door.date) + Text(gap_before_time) + stamp_column(door.time);
 }
 
-// The two open menu files.
+// The two open menu files, and the text menu kept for its ANSI pages when
+// the node asks for them.
 class Menus {
  public:
-  Menus(Channels& channels, const NodeConfig& config) : channels_(channels), clear_screen_(config.clear_screen_on()) {
+  Menus(Channels& channels, const NodeConfig& config)
+      : channels_(channels), clear_screen_(config.clear_screen_on()), ansi_path_(config.ansi_menu_path) {
     rip_ = channels_.lowest_free();
     channels_.open(config.rip_menu_path, OpenMode::kWriting, rip_);
     text_ = channels_.lowest_free();
@@ -55,7 +61,13 @@ class Menus {
   }
 
   void rip(std::string_view line) { channels_.write_line(rip_, line); }
-  void text(std::string_view line) { channels_.write_line(text_, line); }
+  void text(std::string_view line) {
+    channels_.write_line(text_, line);
+    if (!ansi_path_.empty()) {
+      text_menu_ += line;
+      text_menu_ += "\r\n";
+    }
+  }
 
   void page_header() {
     if (clear_screen_) {
@@ -87,18 +99,23 @@ class Menus {
     for (std::string_view line : {T::TextBoxBottom, T::TextTimeLeft}) text(line);
   }
 
-  // Both written out before either takes its old file's place: a disk that
-  // fills up leaves the two old menus, never a new one beside an old one.
+  // All written out before any takes its old file's place: a disk that
+  // fills up leaves the old menus, never a new one beside an old one.
   void close() {
     channels_.flush(rip_);
     channels_.flush(text_);
+    std::optional<AnsiPageFiles> pages;
+    if (!ansi_path_.empty()) pages.emplace(channels_, ansi_path_, ansi_pages(read_display_codes(text_menu_).pieces, {}));
     channels_.close(rip_);
     channels_.close(text_);
+    if (pages) pages->close();
   }
 
  private:
   Channels& channels_;
   bool clear_screen_;
+  std::string_view ansi_path_;
+  std::string text_menu_;
   Real rip_ = 0;
   Real text_ = 0;
 };

@@ -200,6 +200,18 @@ void Channels::abandon_all() {
   file_system_.make_durable();
 }
 
+void Channels::remove(std::string_view dos_path) {
+  std::string path(dos_path);
+  in_file(path, [&] {
+    std::string resolved = file_system_.resolve(dos_path);
+    for (const auto& channel : channels_) {
+      if (channel && channel->resolved == resolved) throw Failure(FailureCode::kFileAlreadyOpen);
+    }
+    file_system_.remove(dos_path);
+  });
+  if (!writing_any()) file_system_.make_durable();
+}
+
 Channels::Channel& Channels::channel_for(Real number) {
   std::size_t index = channel_index(number);
   if (!channels_[index]) throw Failure(FailureCode::kBadFileNameOrNumber);

@@ -38,6 +38,10 @@ class Channels {
   // A failure or a break: open replacements are dropped, old files stay whole.
   void abandon_all();
 
+  // The file gone from its directory, as KILL does, except that one that is
+  // not there is no failure. Failure 55 while a channel has it open.
+  void remove(std::string_view dos_path);
+
   bool at_end(Real channel);
 
   void write_line(Real channel, std::string_view text);

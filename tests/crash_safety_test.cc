@@ -163,21 +163,30 @@ bool tracing_allowed() {
 }
 
 // Which of vestrel's files a run replaced, in the order it replaces them.
-enum Stage { kNothingNew, kDropFileNew, kListNew, kRipMenuNew, kAllNew };
-constexpr const char* kStageNames[] = {"nothing new", "DOOR.SYS new", "list new", "RIP menu new", "all new"};
+enum Stage { kNothingNew, kDropFileNew, kListNew, kRipMenuNew, kTextMenuNew, kAllNew };
+constexpr const char* kStageNames[] = {"nothing new",  "DOOR.SYS new",  "list new",
+                                       "RIP menu new", "text menu new", "all new"};
 
 struct BoardFiles {
   std::string drop_file, list, rip, bbs;
+  std::vector<std::string> ansi;  // the ANSI pages, "" for one that is not there
 };
 
-// One node: C:\WORK holds the list, C:\NODE the DOOR.SYS, C:\MENUS the menus.
-// Every run is "*NN /BD /NR" on a DOOR.SYS whose lines 2 and 20 it changes,
-// so that all four files are replaced each time.
+// The ANSI pages of a board of that many doors, VL.ANS, VL2.ANS, ...
+int ansi_pages_of(int doors) { return doors == 0 ? 1 : (doors + 9) / 10; }
+std::string ansi_page(int page) { return page == 1 ? "VL.ANS" : "VL" + std::to_string(page) + ".ANS"; }
+
+// One node: C:\WORK holds the list, C:\NODE the DOOR.SYS, C:\MENUS the menus
+// and the text menu's ANSI pages. Every run is "*NN /BD /NR" on a DOOR.SYS
+// whose lines 2 and 20 it changes, so that all four files and the page of
+// door NN are replaced each time.
 class CrashBoard {
  public:
-  explicit CrashBoard(const fs::path& root, int doors) : root_(root) {
+  explicit CrashBoard(const fs::path& root, int doors) : root_(root), pages_(ansi_pages_of(doors)) {
     for (const char* dir : {"WORK", "NODE", "MENUS"}) fs::create_directories(root_ / dir);
-    testing::write_file(root_ / "vlcfg.001", "C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\nC:\\MENUS\\VL.RIP\r\nC:\\MENUS\\VL.BBS\r\nY\r\n");
+    testing::write_file(root_ / "vlcfg.001",
+                        "C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\nC:\\MENUS\\VL.RIP\r\nC:\\MENUS\\VL.BBS\r\nY\r\n"
+                        "ANSI=C:\\MENUS\\VL.ANS\r\n");
     std::vector<DoorLines> list;
     for (int i = 1; i <= doors; ++i) {
       DoorLines door;
@@ -206,16 +215,13 @@ class CrashBoard {
     return {{tail, "/BD", "/NR"}, "", root_.string(), {{"VESTREL_DRIVE_C", root_.string()}}};
   }
 
-  BoardFiles files() const {
-    return {testing::read_file(root_ / "NODE/DOOR.SYS"), testing::read_file(root_ / "WORK/vestrel.dat"),
-            testing::read_file(root_ / "MENUS/VL.RIP"), testing::read_file(root_ / "MENUS/VL.BBS")};
-  }
+  BoardFiles files() const { return files_in(root_ / "MENUS"); }
 
-  // Both menus as a whole run writes them from the list now on disk, kept
-  // apart from the board (whose disk may be full).
+  // Both menus and the ANSI pages as a whole run writes them from the list
+  // now on disk, kept apart from the board (whose disk may be full).
   void write_expected_menus() const {
     Channels channels(system_file_system());
-    NodeConfig config{"", "", scratch_ / "VL.RIP", scratch_ / "VL.BBS", "Y", ""};
+    NodeConfig config{"", "", scratch_ / "VL.RIP", scratch_ / "VL.BBS", "Y", scratch_ / "VL.ANS"};
     testing::FakeTerminal terminal;
     Console console(terminal);
     try {
@@ -223,10 +229,12 @@ class CrashBoard {
     } catch (const Failure&) {
       testing::write_file(scratch_ / "VL.RIP", "no menus: the list does not read");
       testing::write_file(scratch_ / "VL.BBS", "no menus: the list does not read");
+      for (int page = 1; page <= pages_; ++page) testing::write_file(scratch_ / ansi_page(page), "no menus");
     }
   }
   std::string expected_rip() const { return testing::read_file(scratch_ / "VL.RIP"); }
   std::string expected_bbs() const { return testing::read_file(scratch_ / "VL.BBS"); }
+  std::vector<std::string> expected_ansi() const { return files_in(scratch_.path()).ansi; }
 
   // The stage the board is at after a run on door that began at before,
   // or a fault when a file is neither its old nor its new whole self.
@@ -252,14 +260,27 @@ class CrashBoard {
 
     write_expected_menus();
     std::string rip = expected_rip(), bbs = expected_bbs();
+    std::vector<std::string> ansi = expected_ansi();
     bool rip_new = now.rip != before.rip;
     bool bbs_new = now.bbs != before.bbs;
     if (rip_new && now.rip != rip) fault += " RIP menu torn;";
     if (bbs_new && now.bbs != bbs) fault += " text menu torn;";
+    // Only the page that shows the door is sure to change.
+    bool pages_changed = false;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+      if (now.ansi[i] == before.ansi[i]) continue;
+      pages_changed = true;
+      if (now.ansi[i] != ansi[i]) fault += " " + ansi_page(static_cast<int>(i + 1)) + " torn;";
+    }
+    std::size_t door_page = static_cast<std::size_t>((door - 1) / 10);
+    bool pages_new = now.ansi[door_page] != before.ansi[door_page];
 
     // Each file is replaced only after the one before it.
-    if ((list_new && !drop_new) || (rip_new && !list_new) || (bbs_new && !rip_new)) fault += " out of order;";
-    if (bbs_new) return kAllNew;
+    if ((list_new && !drop_new) || (rip_new && !list_new) || (bbs_new && !rip_new) || (pages_changed && !bbs_new)) {
+      fault += " out of order;";
+    }
+    if (pages_new) return kAllNew;
+    if (bbs_new) return kTextMenuNew;
     if (rip_new) return kRipMenuNew;
     if (list_new) return kListNew;
     if (drop_new) return kDropFileNew;
@@ -274,7 +295,9 @@ class CrashBoard {
     };
     add(leftovers(root_ / "WORK", {"vestrel.dat", "vestrel.lck"}));
     add(leftovers(root_ / "NODE", {"DOOR.SYS"}));
-    add(leftovers(root_ / "MENUS", {"VL.BBS", "VL.RIP"}));
+    std::vector<std::string> menus = {"VL.BBS", "VL.RIP"};
+    for (int page = 1; page <= pages_; ++page) menus.push_back(ansi_page(page));
+    add(leftovers(root_ / "MENUS", menus));
     return all;
   }
 
@@ -289,7 +312,7 @@ class CrashBoard {
     if (left.temporaries > 0) fault += " temporary files left after the next run;";
     if (!left.strangers.empty()) fault += " strange files:" + left.strangers + ";";
     write_expected_menus();
-    if (files().rip != expected_rip() || files().bbs != expected_bbs()) {
+    if (files().rip != expected_rip() || files().bbs != expected_bbs() || files().ansi != expected_ansi()) {
       fault += " next run's menus do not show the list;";
     }
     reset_drop_file();
@@ -297,7 +320,18 @@ class CrashBoard {
   }
 
  private:
+  BoardFiles files_in(const fs::path& menus) const {
+    BoardFiles files{testing::read_file(root_ / "NODE/DOOR.SYS"), testing::read_file(root_ / "WORK/vestrel.dat"),
+                     testing::read_file(menus / "VL.RIP"), testing::read_file(menus / "VL.BBS"), {}};
+    for (int page = 1; page <= pages_; ++page) {
+      fs::path path = menus / ansi_page(page);
+      files.ansi.push_back(fs::exists(path) ? testing::read_file(path) : "");
+    }
+    return files;
+  }
+
   fs::path root_;
+  int pages_;
   testing::TempDir scratch_{testing::memory_temp_base()};
 };
 
@@ -387,7 +421,7 @@ TEST(CrashSafety, VestrelKilledBeforeEachSystemCallLeavesWholeFiles) {
   }
   for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
   // Every point between two replacements was reached, and cleaned up after.
-  EXPECT_EQ(report.stages.size(), 5u) << report.summary();
+  EXPECT_EQ(report.stages.size(), 6u) << report.summary();
   EXPECT_GT(report.left_temporaries, 0) << report.summary();
   RecordProperty("system_calls", calls);
 }
@@ -407,8 +441,8 @@ std::string traced_string(pid_t pid, unsigned long long addr) {
   }
 }
 
-// The renames of a whole run and the syncs of directories, in order, as
-// "rename DIR" and "sync DIR" with DIR relative to root.
+// The renames and removals of a whole run and the syncs of directories, in
+// order, as "rename DIR", "remove DIR" and "sync DIR" with DIR relative to root.
 std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, const std::string& root) {
   Spawned spawned = testing::spawn_program("vestrel", options, [] { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
   close(spawned.input);
@@ -457,6 +491,14 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
       case SYS_renameat2:
         events.push_back("rename " + relative(directory(traced_string(spawned.pid, args[3]))));
         break;
+#ifdef SYS_unlink
+      case SYS_unlink:
+        events.push_back("remove " + relative(directory(traced_string(spawned.pid, args[0]))));
+        break;
+#endif
+      case SYS_unlinkat:
+        events.push_back("remove " + relative(directory(traced_string(spawned.pid, args[1]))));
+        break;
       case SYS_openat:
         if (args[2] & O_DIRECTORY) opening = relative(traced_string(spawned.pid, args[1]));
         break;
@@ -484,6 +526,8 @@ struct SyncCase {
   const char* name;
   const char* rip_menu;
   const char* text_menu;
+  const char* ansi_menu;   // "" for none
+  const char* stale_page;  // left in MENUS by a longer menu, "" for none
   std::vector<std::string> events;
 };
 
@@ -493,19 +537,31 @@ struct SyncCase {
 TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryChanges) {
   if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
   const SyncCase cases[] = {
-      {"both menus in one directory", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS",
+      {"both menus in one directory", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS", "", "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS"}},
-      {"menus in two directories", "C:\\MENUS\\VL.RIP", "C:\\NODE\\VL.BBS",
+      {"menus in two directories", "C:\\MENUS\\VL.RIP", "C:\\NODE\\VL.BBS", "", "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "sync MENUS", "rename NODE",
         "sync NODE"}},
+      {"ANSI pages beside the menus", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS", "C:\\MENUS\\VL.ANS", "",
+       {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
+        "rename MENUS", "sync MENUS"}},
+      {"ANSI pages in a directory of their own", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS", "C:\\NODE\\VL.ANS", "",
+       {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS",
+        "rename NODE", "rename NODE", "sync NODE"}},
+      // The page of a longer menu goes only once the new pages are in place.
+      {"a stale page removed", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS", "C:\\MENUS\\VL.ANS", "VL3.ANS",
+       {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
+        "rename MENUS", "sync MENUS", "remove MENUS", "sync MENUS"}},
   };
   for (const SyncCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir{testing::memory_temp_base()};
     std::string root = fs::canonical(dir.path()).string();
     CrashBoard board(root, 12);
+    std::string ansi = *c.ansi_menu ? std::string("ANSI=") + c.ansi_menu + "\r\n" : "";
     testing::write_file(fs::path(root) / "vlcfg.001", std::string("C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\n") + c.rip_menu +
-                                                          "\r\n" + c.text_menu + "\r\nY\r\n");
+                                                          "\r\n" + c.text_menu + "\r\nY\r\n" + ansi);
+    if (*c.stale_page) testing::write_file(fs::path(root) / "MENUS" / c.stale_page, "a page of a longer menu");
     EXPECT_EQ(renames_and_directory_syncs(board.options(3), root), c.events);
   }
 }
@@ -604,8 +660,10 @@ TEST(FullDisk, VestrelStopsAtTheFirstFileThatDoesNotFit) {
   BoardFiles full = sized.files();
   full.drop_file = CrashBoard::drop_file(true);
 
+  std::size_t largest_page = 0;
+  for (const std::string& page : full.ansi) largest_page = std::max(largest_page, page.size());
   std::vector<rlim_t> limits = {0};
-  for (std::size_t need : {full.drop_file.size(), full.list.size(), full.rip.size(), full.bbs.size()}) {
+  for (std::size_t need : {full.drop_file.size(), full.list.size(), full.rip.size(), full.bbs.size(), largest_page}) {
     limits.push_back(need - 1);
     limits.push_back(need);
   }
@@ -622,6 +680,8 @@ TEST(FullDisk, VestrelStopsAtTheFirstFileThatDoesNotFit) {
     else if (limit < full.list.size()) expected = {kDropFileNew};
     else if (limit < full.rip.size()) expected = {kListNew};
     else if (limit < full.bbs.size()) expected = {kListNew, kRipMenuNew};
+    // Every page is written out before any menu is replaced.
+    else if (limit < largest_page) expected = {kListNew};
     std::string fault;
     EXPECT_TRUE(expected.contains(board.stage_after(before, 5, fault)));
     EXPECT_EQ(fault, "");

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "common/ansi_pages.h"
+#include "common/display_codes.h"
 #include "common/door_list.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
@@ -29,6 +31,7 @@ using testing::RunResult;
 constexpr int kNodes = 8;
 constexpr int kRunsEach = 200;
 constexpr int kDoors = 25;  // three menu pages, the last one short
+constexpr int kAnsiPages = 3;
 constexpr int kBaudLine = 2;
 constexpr int kNameLine = 10;
 constexpr int kGraphicsLine = 20;
@@ -89,9 +92,10 @@ struct StressBoard {
     for (int node = 1; node <= kNodes; ++node) {
       std::string n = std::to_string(node);
       fs::create_directory(dir.path() / ("NODE" + n));
-      // Half the nodes clear the screen before every page.
+      // Half the nodes clear the screen before every page; all write ANSI pages.
       std::string config = "C:\\DOORS\r\nC:\\NODE" + n + "\\DOOR.SYS\r\nC:\\NODE" + n + "\\VESTREL.RIP\r\nC:\\NODE" +
-                           n + "\\VESTREL.BBS\r\n" + (node % 2 ? "Y\r\n" : "");
+                           n + "\\VESTREL.BBS\r\n" + (node % 2 ? "Y\r\n" : "\r\n") + "ANSI=C:\\NODE" + n +
+                           "\\VESTREL.ANS\r\n";
       testing::write_file(dir / ("vlcfg." + two_digits(0) + n), config);
       testing::write_file(dir / ("NODE" + n + "/DOOR.SYS"), door_sys(node, false, false));
     }
@@ -123,14 +127,26 @@ struct StressBoard {
       RunResult result = vestrel(args);
 
       std::string fault;
+      std::string text_menu = testing::read_file(dir / ("NODE" + n + "/VESTREL.BBS"));
       testing::MenuReading menus = testing::read_whole_menus(testing::read_file(dir / ("NODE" + n + "/VESTREL.RIP")),
-                                                    testing::read_file(dir / ("NODE" + n + "/VESTREL.BBS")), kDoors,
-                                                    node % 2 == 1);
+                                                             text_menu, kDoors, node % 2 == 1);
+      // The ANSI pages were written in the same run as the text menu.
+      std::vector<std::string> pages = ansi_pages(read_display_codes(text_menu).pieces, {});
+      std::string pages_fault = pages.size() == kAnsiPages ? "" : "the text menu has no three pages";
+      for (int page = 1; page <= kAnsiPages && pages_fault.empty(); ++page) {
+        std::string name = page == 1 ? "VESTREL.ANS" : "VESTREL" + std::to_string(page) + ".ANS";
+        std::filesystem::path path = dir / ("NODE" + n + "/" + name);
+        if (!fs::exists(path) || testing::read_file(path) != pages[static_cast<std::size_t>(page - 1)]) {
+          pages_fault = name + " is not the text menu's page";
+        }
+      }
       long menu_total = 0;
       if (result.out.find(" error") != std::string::npos || !result.err.empty()) {
         fault = "printed an error: " + result.err;
       } else if (!menus.fault.empty()) {
         fault = menus.fault;
+      } else if (!pages_fault.empty()) {
+        fault = pages_fault;
       } else if (testing::read_file(dir / ("NODE" + n + "/DOOR.SYS")) != door_sys(node, lowered_baud, no_rip)) {
         fault = "DOOR.SYS is not the adjusted file";
       } else {
@@ -271,7 +287,8 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
     expected_root.push_back("node" + n + ".log");
     expected_root.push_back("vlcfg.00" + n);
     EXPECT_EQ(testing::list_dir(board.dir / ("NODE" + n)),
-              (std::vector<std::string>{"DOOR.SYS", "VESTREL.BBS", "VESTREL.RIP"}));
+              (std::vector<std::string>{"DOOR.SYS", "VESTREL.ANS", "VESTREL.BBS", "VESTREL.RIP", "VESTREL2.ANS",
+                                        "VESTREL3.ANS"}));
   }
   std::sort(expected_root.begin(), expected_root.end());
   EXPECT_EQ(testing::list_dir(board.dir.path()), expected_root);

@@ -1,4 +1,5 @@
 // vlview run as a program: what it says and the status it ends with.
+#include <algorithm>
 #include <filesystem>
 
 #include "common/version.h"
@@ -94,8 +95,9 @@ class Board {
   TempDir dir;
 };
 
-// Piped, vlview writes the ANSI form, byte for byte what --ansi writes; the
-// web page holds the same two pages.
+// Piped, vlview writes the ANSI form's pages one after another, byte for
+// byte what --ansi writes into a file a page; the web page holds the same
+// two pages.
 TEST(VlviewProgram, SampleBoardInEveryForm) {
   SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   Board board;
@@ -106,9 +108,14 @@ TEST(VlviewProgram, SampleBoardInEveryForm) {
   testing::RunResult ansi = board.vlview({"--ansi", "menu.ans"});
   EXPECT_EQ(ansi.status, 0);
   EXPECT_EQ(ansi.out, "");
-  EXPECT_BYTES_EQ(board.file("menu.ans"), piped.out);
+  EXPECT_BYTES_EQ(board.file("menu.ans") + board.file("menu2.ans"), piped.out);
+  EXPECT_FALSE(std::filesystem::exists(board.dir / "menu3.ans"));
+  for (const char* page : {"menu.ans", "menu2.ans"}) {
+    testing::PlayedScreen one = testing::play_ansi(board.file(page));
+    EXPECT_EQ(one.pages.size(), 1u) << page;
+  }
 
-  std::string bytes = board.file("menu.ans");
+  std::string bytes = piped.out;
   for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
     ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line end without CR at byte " << at;
   }
@@ -132,6 +139,7 @@ struct FillCase {
   bool drop_file;  // the node's DOOR.SYS is there
   std::vector<std::string> args;
   const char* time_left;  // the line below the box on page 1
+  std::size_t row = 17;   // where it stands
 };
 
 class VlviewFill : public ::testing::TestWithParam<FillCase> {};
@@ -145,7 +153,7 @@ TEST_P(VlviewFill, CallerFromDoorSysElseSampleValues) {
   EXPECT_EQ(result.status, 0) << result.err;
   testing::PlayedScreen screen = testing::play_ansi(result.out);
   ASSERT_FALSE(screen.pages.empty());
-  EXPECT_EQ(screen.pages[0].text(17), GetParam().time_left);
+  EXPECT_EQ(screen.pages[0].text(GetParam().row), GetParam().time_left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,7 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FillCase{"FromDoorSys", true, {"--fill"}, "   Walter You have 45 Minites left"},
                       FillCase{"NoDoorSys", false, {"--fill"}, "   Sysop You have 60 Minites left"},
                       FillCase{"FileNamed", true, {"--fill", "NODE1/VESTREL.BBS"}, "   Sysop You have 60 Minites left"},
-                      FillCase{"KeptAsTheyAre", true, {}, "   @FIRST@ You have @LEFT@ Minites left"}),
+                      // A plain ANSI file, the same for every caller, says which page it is.
+                      FillCase{"PageOfPagesWithoutFill", true, {}, "   Page 1 of 2"},
+                      // For a host that acts on the codes, below a kept @NOPAUSE@.
+                      FillCase{"KeptWithThePauseCodes", true, {"--keep-pause"},
+                               "   @FIRST@ You have @LEFT@ Minites left", 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Door and caller names that spell markup, display codes, RIPscrip and
@@ -238,11 +250,54 @@ TEST(VlviewProgram, WrittenFormsReplaceTheFileWhole) {
   board.build_menus();
   testing::write_file(board.dir / "menu.ans", std::string(100000, 'x'));
   ASSERT_EQ(board.vlview({"--ansi", "menu.ans"}).status, 0);
-  EXPECT_BYTES_EQ(board.vlview({}).out, board.file("menu.ans"));
+  EXPECT_BYTES_EQ(board.vlview({}).out, board.file("menu.ans") + board.file("menu2.ans"));
 
   testing::RunResult nowhere = board.vlview({"--html", "NO\\SUCH\\menu.html"});
   EXPECT_EQ(nowhere.status, 1);
   EXPECT_EQ(nowhere.err, "vlview: Path not found (error 76), file NO\\SUCH\\menu.html\n");
+}
+
+// OUT is page 1, the pages after it as vestrel names them; the pages of a
+// longer menu written there before go, and nothing else does.
+TEST(VlviewProgram, AnsiPagesReplaceTheOlderPages) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
+  Board board;
+  board.build_menus();
+  for (const char* name : {"menu3.ans", "MENU10.ANS", "menu11.ans", "other.ans"}) {
+    testing::write_file(board.dir / name, "older");
+  }
+  testing::RunResult run = board.vlview({"--ansi", "menu.ans"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> left = testing::list_dir(board.dir.path());
+  for (const char* gone : {"menu3.ans", "MENU10.ANS"}) {
+    EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0) << gone;
+  }
+  for (const char* kept : {"menu.ans", "menu2.ans", "menu11.ans", "other.ans"}) {
+    EXPECT_EQ(std::count(left.begin(), left.end(), kept), 1) << kept;
+  }
+}
+
+// Kept pause codes are for a host that pauses on them: one file, as piped.
+TEST(VlviewProgram, AnsiWithPauseCodesIsOneFile) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
+  Board board;
+  board.build_menus();
+  testing::write_file(board.dir / "menu2.ans", "not this menu's");
+  EXPECT_EQ(board.vlview({"--keep-pause", "--ansi", "menu.ans"}).status, 0);
+  EXPECT_BYTES_EQ(board.vlview({"--keep-pause"}).out, board.file("menu.ans"));
+  EXPECT_EQ(board.file("menu2.ans"), "not this menu's");
+  EXPECT_NE(board.file("menu.ans").find("@PAUSE@"), std::string::npos);
+}
+
+TEST(VlviewProgram, AnsiNameThatALaterPageRepeatsIsRefused) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
+  Board board;
+  board.build_menus();
+  std::vector<std::string> before = testing::list_dir(board.dir.path());
+  testing::RunResult run = board.vlview({"--ansi", "ABCDEFG2.ANS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vlview: Bad file name or number (error 52), file ABCDEFG2.ANS\n");
+  EXPECT_EQ(testing::list_dir(board.dir.path()), before);
 }
 
 TEST(VlviewProgram, NodeNumberNamesTheNodeFile) {

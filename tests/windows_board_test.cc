@@ -19,6 +19,7 @@ constexpr std::string_view kWindowsBoardRoot = "C:\\VESTREL\\BOARD";
 struct BoardRun {
   std::string screen;
   std::string rip, text, list, door_sys;
+  std::string ansi1, ansi2;  // the node file's ANSI pages: thirteen doors make two
 };
 
 std::string z_path(const fs::path& path) {
@@ -77,12 +78,18 @@ BoardRun run_board(const fs::path& board, bool windows, const std::vector<std::s
   }
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  return {run.out, testing::read_file(board / "NODE1/VESTREL.RIP"), testing::read_file(board / "NODE1/VESTREL.BBS"),
-          testing::read_file(board / "DOORS/vestrel.dat"), testing::read_file(board / "NODE1/DOOR.SYS")};
+  return {run.out,
+          testing::read_file(board / "NODE1/VESTREL.RIP"),
+          testing::read_file(board / "NODE1/VESTREL.BBS"),
+          testing::read_file(board / "DOORS/vestrel.dat"),
+          testing::read_file(board / "NODE1/DOOR.SYS"),
+          testing::read_file(board / "NODE1/VESTREL.ANS"),
+          testing::read_file(board / "NODE1/VESTREL2.ANS")};
 }
 
 bool same(const BoardRun& a, const BoardRun& b) {
-  return a.screen == b.screen && a.rip == b.rip && a.text == b.text && a.list == b.list && a.door_sys == b.door_sys;
+  return a.screen == b.screen && a.rip == b.rip && a.text == b.text && a.list == b.list && a.door_sys == b.door_sys &&
+         a.ansi1 == b.ansi1 && a.ansi2 == b.ansi2;
 }
 
 void expect_same(const BoardRun& linux_run, const BoardRun& windows_run) {
@@ -91,6 +98,8 @@ void expect_same(const BoardRun& linux_run, const BoardRun& windows_run) {
   EXPECT_BYTES_EQ(linux_run.text, windows_run.text);
   EXPECT_BYTES_EQ(linux_run.list, windows_run.list);
   EXPECT_BYTES_EQ(linux_run.door_sys, windows_run.door_sys);
+  EXPECT_BYTES_EQ(linux_run.ansi1, windows_run.ansi1);
+  EXPECT_BYTES_EQ(linux_run.ansi2, windows_run.ansi2);
 }
 
 TEST(WindowsBoard, InitModeWritesTheLinuxBytes) {
@@ -101,6 +110,7 @@ TEST(WindowsBoard, InitModeWritesTheLinuxBytes) {
   BoardRun linux_run = run_board(linux_dir.path() / "board", false, {});
   BoardRun windows_run = run_board(windows_dir.path() / "board", true, {});
   EXPECT_NE(linux_run.text.find("Door"), std::string::npos);
+  EXPECT_NE(linux_run.ansi2.find("   Page 2 of 2"), std::string::npos);
   expect_same(linux_run, windows_run);
 }
 

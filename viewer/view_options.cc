@@ -94,7 +94,7 @@ std::string usage_text() {
       "another form; --png and --buttons read the node's RIP menu instead.\n"
       "#nn reads the node file vlcfg.0nn of the current directory\n"
       "(node 1 when no node is named); FILE is a menu file itself.\n"
-      "Piped, the text menu comes out in its ANSI form.\n\n";
+      "Piped, the text menu comes out as its ANSI pages, one after another.\n\n";
   auto add = [&text](std::string left, std::string_view help) {
     left = "  " + left;
     if (left.size() < 24) left.resize(24, ' ');

@@ -37,7 +37,7 @@ struct ModeOption {
 
 inline constexpr ModeOption kModeOptions[] = {
     {"--ansi", ViewMode::kAnsi, MenuKind::kText, "OUT",
-     "write the text menu as an ANSI file for any BBS host"},
+     "the text menu as ANSI files, OUT, OUT2, ... a page each"},
     {"--html", ViewMode::kHtml, MenuKind::kText, "OUT",
      "write the text menu as one self-contained web page"},
     {"--png", ViewMode::kPng, MenuKind::kRip, "PREFIX",
@@ -53,8 +53,8 @@ struct FlagOption {
 };
 
 inline constexpr FlagOption kFlagOptions[] = {
-    {"--keep-pause", &ViewOptions::keep_pause, "keep @PAUSE@ and @NOPAUSE@ in the ANSI file"},
-    {"--fill", &ViewOptions::fill, "fill in @FIRST@ and @LEFT@ in the ANSI file and web page"},
+    {"--keep-pause", &ViewOptions::keep_pause, "one ANSI file that keeps @PAUSE@ and @NOPAUSE@"},
+    {"--fill", &ViewOptions::fill, "fill in @FIRST@ and @LEFT@ in the ANSI pages and web page"},
 };
 
 struct UsageError {

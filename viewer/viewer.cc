@@ -3,7 +3,8 @@
 
 #include <ostream>
 
-#include "common/ansi_form.h"
+#include "common/ansi_page_files.h"
+#include "common/ansi_pages.h"
 #include "common/display_codes.h"
 #include "common/failure.h"
 #include "common/html_form.h"
@@ -36,6 +37,19 @@ void write_replacing(FileSystem& files, std::string_view path, std::string_view 
   }
 }
 
+// A page a file, as vestrel writes them; kept pause codes make one file for
+// a host that pauses on them, and that file alone is replaced.
+void write_ansi(Runtime& runtime, std::string_view first, const std::vector<std::string>& pages,
+                const ShowRules& rules) {
+  if (rules.keep_pause_codes) {
+    write_replacing(runtime.files, first, pages.front());
+    return;
+  }
+  check_ansi_page_names(first, static_cast<int>(pages.size()));
+  AnsiPageFiles files(runtime.channels, first, pages);
+  files.close();
+}
+
 std::string describe_problem(const MenuProblem& problem, bool cut) {
   if (cut) return "not a text menu (longer than any menu); shown up to there";
   if (problem.line == 0) return "not a text menu (" + problem.reason + ")";
@@ -59,10 +73,10 @@ int show_text_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptio
       if (on_screen) {
         show_on_terminal(reading.pieces, rules.caller, runtime.console.terminal());
       } else {
-        output.out << ansi_form(reading.pieces, rules);
+        for (const std::string& page : ansi_pages(reading.pieces, rules)) output.out << page;
       }
       break;
-    case ViewMode::kAnsi: write_replacing(runtime.files, options.output, ansi_form(reading.pieces, rules)); break;
+    case ViewMode::kAnsi: write_ansi(runtime, options.output, ansi_pages(reading.pieces, rules), rules); break;
     case ViewMode::kHtml:
       write_replacing(runtime.files, options.output, html_form(reading.pieces, rules, source.path));
       break;
