@@ -29,6 +29,11 @@ ${CC:-cc} -O2 -Wall -Wextra -o "$bench_bin/paired" scripts/paired.c
 
 bench_variant_plain() { :; }
 
+# The node also writes its text menu as ANSI pages: an empty line 5, then the setting.
+bench_variant_ansi() {
+  printf '\r\nANSI=C:\\NODE%d\\VESTREL.ANS\r\n' "$1" >>"vlcfg.$(printf %03d "$1")"
+}
+
 # The files of the board $1 with their inode and size: "inode size path".
 board_files() { (cd "$1" && find . -type f -printf '%i %s %P\n' | sort -k3); }
 

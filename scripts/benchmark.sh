@@ -13,9 +13,10 @@
 # the floor; BOARD_DIR (default /tmp) is where the board lies: on a disk the
 # fsyncs of the safe replacement count, on a tmpfs such as /dev/shm they cost
 # next to nothing; FLOOR_DIRS (default "/dev/shm /tmp") where the floor is
-# run, the last one printed last; VARIANTS board variants (scripts/bench-common.sh)
-# measured against the floor too, before the plain board; BUILD_DIR (default
-# build) the build tree.
+# run, the last one printed last; VARIANTS (default ansi: the node writes
+# its ANSI pages too) board variants (scripts/bench-common.sh) measured
+# against the floor too, before the plain board; BUILD_DIR (default build)
+# the build tree.
 if [ "${1:-}" = growth ]; then
   exec "$(dirname "$0")/benchmark-growth.sh"
 fi
@@ -90,7 +91,7 @@ floor_lines() {
   done
 }
 
-for variant in ${VARIANTS:-}; do
+for variant in ${VARIANTS-ansi}; do
   [ "$variant" = plain ] && continue
   echo "== Against the floor, board variant $variant (${PAIRS:-500} pairs)"
   floor_lines "$variant"

@@ -2,7 +2,7 @@
 # Builds vestrel and runs it on a fresh copy of the sample board in
 # examples/board: first in Init mode, then as a BBS runs it before a caller
 # on node 1 opens door 5 (a door that knows no RIP); then shows the first
-# page of the text menu with vlview.
+# page of the text menu with vlview, and the ANSI pages the node file asks for.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$repo"
@@ -27,6 +27,7 @@ echo "  door list:  $work/DOORS/vestrel.dat   (door 5 now names Walter Kowalski)
 echo "  DOOR.SYS:   $work/NODE1/DOOR.SYS   (line 20 now GR)"
 echo "  RIP menu:   $work/NODE1/VESTREL.RIP"
 echo "  text menu:  $work/NODE1/VESTREL.BBS"
+echo "  ANSI pages: $work/NODE1/VESTREL.ANS, $work/NODE1/VESTREL2.ANS   (ANSI= in the node file)"
 echo
 echo "== vlview        (the text menu's first page, as a caller on node 1 sees it)"
 if [ -t 1 ]; then
@@ -37,3 +38,15 @@ else
   "$repo/build/bin/vlview" --fill | iconv -f CP437 -t UTF-8 | sed -n '1,18p'
   echo
 fi
+
+echo "== The ANSI pages, as a host that shows plain ANSI files sends them"
+for page in NODE1/VESTREL.ANS NODE1/VESTREL2.ANS; do
+  echo "-- $page"
+  # Code page 437 for a UTF-8 terminal; the screen is not cleared here, so
+  # that both pages stay in view, and a pipe gets the text without colours.
+  if [ -t 1 ]; then
+    iconv -f CP437 -t UTF-8 "$page" | sed 's/\x1b\[2J\x1b\[H//g'
+  else
+    iconv -f CP437 -t UTF-8 "$page" | sed 's/\x1b\[[0-9;]*[A-Za-z]//g'
+  fi
+done
