@@ -105,7 +105,8 @@ class Menus {
     channels_.flush(rip_);
     channels_.flush(text_);
     std::optional<AnsiPageFiles> pages;
-    if (!ansi_path_.empty()) pages.emplace(channels_, ansi_path_, ansi_pages(read_display_codes(text_menu_).pieces, {}));
+    if (!ansi_path_.empty())
+      pages.emplace(channels_, ansi_path_, ansi_pages(read_display_codes(text_menu_).pieces, {}));
     channels_.close(rip_);
     channels_.close(text_);
     if (pages) pages->close();

@@ -139,12 +139,8 @@ void Channels::open(std::string_view dos_path, OpenMode mode, Real number) {
       case OpenMode::kReading:
         channel->source = std::make_unique<ChannelSource>(file_system_.open_read(dos_path));
         break;
-      case OpenMode::kWriting:
-        channel->sink = file_system_.open_replace(dos_path);
-        break;
-      case OpenMode::kAppending:
-        channel->sink = file_system_.open_append(dos_path);
-        break;
+      case OpenMode::kWriting: channel->sink = file_system_.open_replace(dos_path); break;
+      case OpenMode::kAppending: channel->sink = file_system_.open_append(dos_path); break;
     }
   });
   channels_[index] = std::move(channel);

@@ -14,18 +14,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
 #include <thread>
 
 #include "builder/menu_writer.h"
-#include "common/node_config.h"
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/door_list.h"
+#include "common/node_config.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
 
@@ -321,8 +321,11 @@ class CrashBoard {
 
  private:
   BoardFiles files_in(const fs::path& menus) const {
-    BoardFiles files{testing::read_file(root_ / "NODE/DOOR.SYS"), testing::read_file(root_ / "WORK/vestrel.dat"),
-                     testing::read_file(menus / "VL.RIP"), testing::read_file(menus / "VL.BBS"), {}};
+    BoardFiles files{testing::read_file(root_ / "NODE/DOOR.SYS"),
+                     testing::read_file(root_ / "WORK/vestrel.dat"),
+                     testing::read_file(menus / "VL.RIP"),
+                     testing::read_file(menus / "VL.BBS"),
+                     {}};
     for (int page = 1; page <= pages_; ++page) {
       fs::path path = menus / ansi_page(page);
       files.ansi.push_back(fs::exists(path) ? testing::read_file(path) : "");
@@ -347,7 +350,8 @@ struct KillReport {
   }
   std::string summary() const {
     std::string text = std::to_string(killed) + " killed;";
-    for (const auto& [stage, count] : stages) text += " " + std::string(kStageNames[stage]) + " " + std::to_string(count) + ";";
+    for (const auto& [stage, count] : stages)
+      text += " " + std::string(kStageNames[stage]) + " " + std::to_string(count) + ";";
     return text + " " + std::to_string(left_temporaries) + " left temporary files";
   }
 };
@@ -381,7 +385,8 @@ TEST(CrashSafety, VestrelKilledAtRandomMomentsLeavesWholeFiles) {
   // Spread the kills over a whole run, however fast this machine is.
   auto started = std::chrono::steady_clock::now();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(testing::run_program("vestrel", board.options(1 + i)).err, "");
-  auto longest_delay = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started) / 5;
+  auto longest_delay =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started) / 5;
   board.reset_drop_file();
 
   KillReport report;
@@ -457,7 +462,7 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
   auto directory = [](const std::string& path) { return path.substr(0, path.rfind('/')); };
   std::vector<std::string> events;
   std::map<long long, std::string> directories;  // open descriptors of directories
-  std::string opening;                            // the directory an openat is opening
+  std::string opening;                           // the directory an openat is opening
   int pass_signal = 0;
   for (;;) {
     ptrace(PTRACE_SYSCALL, spawned.pid, nullptr, pass_signal);
@@ -483,22 +488,14 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
     const auto& args = info.entry.args;
     switch (info.entry.nr) {
 #ifdef SYS_rename
-      case SYS_rename:
-        events.push_back("rename " + relative(directory(traced_string(spawned.pid, args[1]))));
-        break;
+      case SYS_rename: events.push_back("rename " + relative(directory(traced_string(spawned.pid, args[1])))); break;
 #endif
       case SYS_renameat:
-      case SYS_renameat2:
-        events.push_back("rename " + relative(directory(traced_string(spawned.pid, args[3]))));
-        break;
+      case SYS_renameat2: events.push_back("rename " + relative(directory(traced_string(spawned.pid, args[3])))); break;
 #ifdef SYS_unlink
-      case SYS_unlink:
-        events.push_back("remove " + relative(directory(traced_string(spawned.pid, args[0]))));
-        break;
+      case SYS_unlink: events.push_back("remove " + relative(directory(traced_string(spawned.pid, args[0])))); break;
 #endif
-      case SYS_unlinkat:
-        events.push_back("remove " + relative(directory(traced_string(spawned.pid, args[1]))));
-        break;
+      case SYS_unlinkat: events.push_back("remove " + relative(directory(traced_string(spawned.pid, args[1])))); break;
       case SYS_openat:
         if (args[2] & O_DIRECTORY) opening = relative(traced_string(spawned.pid, args[1]));
         break;
@@ -508,9 +505,7 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
           events.push_back("sync " + directories[static_cast<long long>(args[0])]);
         }
         break;
-      case SYS_close:
-        directories.erase(static_cast<long long>(args[0]));
-        break;
+      case SYS_close: directories.erase(static_cast<long long>(args[0])); break;
     }
   }
   spawned.reaped = true;
@@ -537,19 +532,39 @@ struct SyncCase {
 TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryChanges) {
   if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
   const SyncCase cases[] = {
-      {"both menus in one directory", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS", "", "",
+      {"both menus in one directory",
+       "C:\\MENUS\\VL.RIP",
+       "C:\\MENUS\\VL.BBS",
+       "",
+       "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS"}},
-      {"menus in two directories", "C:\\MENUS\\VL.RIP", "C:\\NODE\\VL.BBS", "", "",
+      {"menus in two directories",
+       "C:\\MENUS\\VL.RIP",
+       "C:\\NODE\\VL.BBS",
+       "",
+       "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "sync MENUS", "rename NODE",
         "sync NODE"}},
-      {"ANSI pages beside the menus", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS", "C:\\MENUS\\VL.ANS", "",
+      {"ANSI pages beside the menus",
+       "C:\\MENUS\\VL.RIP",
+       "C:\\MENUS\\VL.BBS",
+       "C:\\MENUS\\VL.ANS",
+       "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
         "rename MENUS", "sync MENUS"}},
-      {"ANSI pages in a directory of their own", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS", "C:\\NODE\\VL.ANS", "",
+      {"ANSI pages in a directory of their own",
+       "C:\\MENUS\\VL.RIP",
+       "C:\\MENUS\\VL.BBS",
+       "C:\\NODE\\VL.ANS",
+       "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS",
         "rename NODE", "rename NODE", "sync NODE"}},
       // The page of a longer menu goes only once the new pages are in place.
-      {"a stale page removed", "C:\\MENUS\\VL.RIP", "C:\\MENUS\\VL.BBS", "C:\\MENUS\\VL.ANS", "VL3.ANS",
+      {"a stale page removed",
+       "C:\\MENUS\\VL.RIP",
+       "C:\\MENUS\\VL.BBS",
+       "C:\\MENUS\\VL.ANS",
+       "VL3.ANS",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
         "rename MENUS", "sync MENUS", "remove MENUS", "sync MENUS"}},
   };
@@ -579,7 +594,7 @@ struct SaveCase {
   const char* before;  // fixture of the list at the start
   const char* input;   // fixture of the typed lines, or the lines themselves
   bool input_is_fixture;
-  const char* again;   // what the sysop types when running it again after a crash
+  const char* again;  // what the sysop types when running it again after a crash
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.program; }
@@ -642,8 +657,7 @@ TEST_P(SaveKilled, BeforeEachSystemCallTheListIsOldOrNew) {
   EXPECT_GT(temporaries_seen, 0) << "no kill fell inside the save";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SaveKilled,
-                         ::testing::ValuesIn(kSaves),
+INSTANTIATE_TEST_SUITE_P(Programs, SaveKilled, ::testing::ValuesIn(kSaves),
                          [](const auto& info) { return std::string(info.param.program); });
 
 // ---- Full disks ----
@@ -713,8 +727,7 @@ TEST_P(SaveOnFullDisk, OldListStaysAndTheFailureIsReported) {
   EXPECT_EQ(testing::list_dir(board.dir.path()), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SaveOnFullDisk,
-                         ::testing::ValuesIn(kSaves),
+INSTANTIATE_TEST_SUITE_P(Programs, SaveOnFullDisk, ::testing::ValuesIn(kSaves),
                          [](const auto& info) { return std::string(info.param.program); });
 
 // A real small file system in memory, filled up but for some pages; it is
@@ -808,7 +821,8 @@ TEST_P(SaveOnFullDisk, OnASmallFileSystemToo) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, std::string(c.program) + ": Disk full (error 61), file vestrel.dat\n");
   EXPECT_BYTES_EQ(old_list, testing::read_file(dir.path() / "disk/vestrel.dat"));
-  EXPECT_EQ(testing::list_dir(dir.path() / "disk"), (std::vector<std::string>{".filler", "vestrel.dat", "vestrel.lck"}));
+  EXPECT_EQ(testing::list_dir(dir.path() / "disk"),
+            (std::vector<std::string>{".filler", "vestrel.dat", "vestrel.lck"}));
 }
 
 }  // namespace

@@ -125,8 +125,7 @@ BENCHMARK(BM_TextToNumber);
 // vlview: the 100-door text menu read for its display codes and written as
 // the ANSI form and as the web page.
 std::string hundred_door_menu(const char* name = "hundred.bbs") {
-  std::unique_ptr<ReadableFile> file =
-      system_file_system().open_read(std::string(VESTREL_FIXTURES) + "/menus/" + name);
+  std::unique_ptr<ReadableFile> file = system_file_system().open_read(std::string(VESTREL_FIXTURES) + "/menus/" + name);
   std::string bytes;
   char block[4096];
   while (std::size_t got = file->read(block, sizeof block)) bytes.append(block, got);

@@ -251,8 +251,8 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
       ++runs_on[static_cast<std::size_t>(r.door)];
       menu_totals.push_back(r.menu_total);
       if ((r.status != 0 || !r.fault.empty()) && ++faults_shown <= 10) {
-        ADD_FAILURE() << "node " << node << " run " << r.run << " on door " << r.door << ": status " << r.status
-                      << ", " << r.fault;
+        ADD_FAILURE() << "node " << node << " run " << r.run << " on door " << r.door << ": status " << r.status << ", "
+                      << r.fault;
       }
     }
   }
@@ -274,7 +274,8 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
     SCOPED_TRACE("door " + std::to_string(i));
     EXPECT_EQ(after.door(i).name, before.name);
     EXPECT_EQ(after.door(i).times_used, before.times_used + runs_on[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(after.door(i).last_user.substr(0, 15), runs_on[static_cast<std::size_t>(i)] ? "Caller Of Node " : "NoBody");
+    EXPECT_EQ(after.door(i).last_user.substr(0, 15),
+              runs_on[static_cast<std::size_t>(i)] ? "Caller Of Node " : "NoBody");
     total += after.door(i).times_used;
   }
   EXPECT_EQ(total, initial_total + all_runs);

@@ -76,8 +76,8 @@ class NodeSettings : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(NodeSettings, ReadAfterTheFifthLine) {
   const SettingCase& c = GetParam();
-  NodeConfig config = read_config("C:\\DOORS\r\nC:\\NODE1\\DOOR.SYS\r\nC:\\NODE1\\VL.RIP\r\nC:\\NODE1\\VL.BBS\r\n" +
-                                  c.after_line4);
+  NodeConfig config =
+      read_config("C:\\DOORS\r\nC:\\NODE1\\DOOR.SYS\r\nC:\\NODE1\\VL.RIP\r\nC:\\NODE1\\VL.BBS\r\n" + c.after_line4);
   EXPECT_EQ(config.work_directory, "C:\\DOORS");
   EXPECT_EQ(config.text_menu_path, "C:\\NODE1\\VL.BBS");
   EXPECT_EQ(config.clear_screen, c.clear_screen);
@@ -87,8 +87,7 @@ TEST_P(NodeSettings, ReadAfterTheFifthLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, NodeSettings,
     ::testing::Values(
-        SettingCase{"None", "", "", ""},
-        SettingCase{"FifthLineOnly", "Y\r\n", "Y", ""},
+        SettingCase{"None", "", "", ""}, SettingCase{"FifthLineOnly", "Y\r\n", "Y", ""},
         SettingCase{"Ansi", "N\r\nANSI=C:\\NODE1\\VESTREL.ANS\r\n", "N", "C:\\NODE1\\VESTREL.ANS"},
         SettingCase{"AfterAnEmptyFifthLine", "\r\nANSI=C:\\NODE1\\VESTREL.ANS\r\n", "", "C:\\NODE1\\VESTREL.ANS"},
         SettingCase{"WithoutLastLineEnd", "Y\r\nANSI=MENU.ANS", "Y", "MENU.ANS"},
@@ -105,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"SettingAsLineFive", "ANSI=MENU.ANS\r\n", "ANSI=MENU.ANS", ""},
         SettingCase{"BlanksAfterTheLastLine", "Y\r\n   ", "Y", ""},
         SettingCase{"BlankLinesAfterTheLastLine", "Y\r\n\r\n\r\n", "Y", ""},
-        SettingCase{"CtrlZEndsTheData", "Y\r\n\x1A" "ANSI=MENU.ANS\r\n", "Y", ""}),
+        SettingCase{"CtrlZEndsTheData",
+                    "Y\r\n\x1A"
+                    "ANSI=MENU.ANS\r\n",
+                    "Y", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NodeSettings, AnsiMenuWhosePagesBearItsNameIsBadFileName) {

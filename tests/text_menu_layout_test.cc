@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"NamesSpellingCodes", 7, 7, door("@CLS@@PAUSE@@0C@ <b>", "@FIRST@ @LEFT@ @0B@ \xB3", "1-2", "3:4")},
         LayoutCase{"NameSpellingTheEdgeAtItsEnd", 3, 3,
                    door("xxxxxxxxxxxxxxxxxxxx@0B@ \xB3", "@0B@ \xB3", "12-05", "22:17")},
-        LayoutCase{"LongestFields", 55, 5,
-                   door(std::string(40, 'N'), std::string(40, 'U'), "12-05", "22:17")}),
+        LayoutCase{"LongestFields", 55, 5, door(std::string(40, 'N'), std::string(40, 'U'), "12-05", "22:17")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The reader's bounds are what the writer can write: the shortest and the

@@ -26,7 +26,8 @@ struct SampleBoard : ::testing::Test {
   void SetUp() override { SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C); }
 
   RunResult vestrel(std::vector<std::string> args) {
-    return testing::run_program("vestrel", {args, "", board.path().string(), {{"VESTREL_DRIVE_C", board.path().string()}}});
+    return testing::run_program("vestrel",
+                                {args, "", board.path().string(), {{"VESTREL_DRIVE_C", board.path().string()}}});
   }
   std::string read(const std::string& name) { return testing::read_file(board / name); }
 
@@ -106,9 +107,10 @@ TEST_F(SampleBoard, FailureShowsErrorAndStillEndsWithZero) {
 // The pages vestrel writes for the node against those vlview writes from the
 // node's text menu, page by page.
 void expect_pages_as_vlview_writes(SampleBoard& sample, int pages) {
-  RunResult view = testing::run_program(
-      "vlview", {{"--ansi", "C:\\NODE1\\VIEW.ANS"}, "", sample.board.path().string(),
-                 {{"VESTREL_DRIVE_C", sample.board.path().string()}}});
+  RunResult view = testing::run_program("vlview", {{"--ansi", "C:\\NODE1\\VIEW.ANS"},
+                                                   "",
+                                                   sample.board.path().string(),
+                                                   {{"VESTREL_DRIVE_C", sample.board.path().string()}}});
   ASSERT_EQ(view.status, 0) << view.err;
   for (int page = 1; page <= pages; ++page) {
     std::string suffix = page == 1 ? "" : std::to_string(page);
@@ -127,7 +129,9 @@ void expect_pages_show_their_doors(SampleBoard& sample, int pages) {
   DoorList list = read_door_list(channels, sample.board / "DOORS/vestrel.dat");
   for (int page = 1; page <= pages; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
-    std::string name = page == 1 ? "VESTREL.ANS" : page == 10 ? "VESTRE10.ANS" : "VESTREL" + std::to_string(page) + ".ANS";
+    std::string name = page == 1    ? "VESTREL.ANS"
+                       : page == 10 ? "VESTRE10.ANS"
+                                    : "VESTREL" + std::to_string(page) + ".ANS";
     testing::PlayedScreen screen = testing::play_ansi(sample.read("NODE1/" + name));
     EXPECT_TRUE(screen.problems.empty());
     ASSERT_EQ(screen.pages.size(), 1u);
@@ -236,21 +240,21 @@ TEST_P(SampleBoardAnsiFailure, MenusStayAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, SampleBoardAnsiFailure,
-    ::testing::Values(
-        AnsiFailureCase{"MissingDirectory", "ANSI=C:\\NOWHERE\\VESTREL.ANS", "",
-                        "vestrel: Path not found (error 76), file C:\\NOWHERE\\VESTREL.ANS\n"},
-        AnsiFailureCase{"SecondPageIsADirectory", "ANSI=C:\\NODE1\\VESTREL.ANS", "VESTREL2.ANS",
-                        "vestrel: Path/File access error (error 75), file C:\\NODE1\\VESTREL2.ANS\n"},
-        // A page may not be another menu.
-        AnsiFailureCase{"PageIsTheTextMenu", "ANSI=C:\\NODE1\\VESTREL.BBS", "",
-                        "vestrel: File already open (error 55), file C:\\NODE1\\VESTREL.BBS\n"}),
+    ::testing::Values(AnsiFailureCase{"MissingDirectory", "ANSI=C:\\NOWHERE\\VESTREL.ANS", "",
+                                      "vestrel: Path not found (error 76), file C:\\NOWHERE\\VESTREL.ANS\n"},
+                      AnsiFailureCase{"SecondPageIsADirectory", "ANSI=C:\\NODE1\\VESTREL.ANS", "VESTREL2.ANS",
+                                      "vestrel: Path/File access error (error 75), file C:\\NODE1\\VESTREL2.ANS\n"},
+                      // A page may not be another menu.
+                      AnsiFailureCase{"PageIsTheTextMenu", "ANSI=C:\\NODE1\\VESTREL.BBS", "",
+                                      "vestrel: File already open (error 55), file C:\\NODE1\\VESTREL.BBS\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A first page whose later pages would bear its name is refused as the node
 // file is read, before any file is touched.
 TEST_F(SampleBoard, AnsiNameThatALaterPageRepeatsIsBadFileName) {
   std::string node_file = read("vlcfg.001");
-  testing::write_file(board / "vlcfg.001", node_file.substr(0, node_file.find("ANSI=")) + "ANSI=C:\\NODE1\\VESTREL2.ANS\r\n");
+  testing::write_file(board / "vlcfg.001",
+                      node_file.substr(0, node_file.find("ANSI=")) + "ANSI=C:\\NODE1\\VESTREL2.ANS\r\n");
   std::string list = read("DOORS/vestrel.dat");
   RunResult run = vestrel({"*05"});
   EXPECT_EQ(run.out, std::string(kBanner) + " error\n");

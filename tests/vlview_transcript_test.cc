@@ -52,9 +52,9 @@ class VlviewMissing : public ::testing::TestWithParam<MissingCase> {};
 // One line naming the file, status 1, nothing written.
 TEST_P(VlviewMissing, OneLineError) {
   TempDir dir;
-  testing::write_file(dir / "vlcfg.002", "C:\\DOORS\r\nC:\\NODE2\\DOOR.SYS\r\nC:\\NODE2\\X.RIP\r\nC:\\NODE2\\X.BBS\r\n");
-  testing::RunResult result =
-      run_vlview(GetParam().args, dir.path(), {{"VESTREL_DRIVE_C", dir.path().string()}});
+  testing::write_file(dir / "vlcfg.002",
+                      "C:\\DOORS\r\nC:\\NODE2\\DOOR.SYS\r\nC:\\NODE2\\X.RIP\r\nC:\\NODE2\\X.BBS\r\n");
+  testing::RunResult result = run_vlview(GetParam().args, dir.path(), {{"VESTREL_DRIVE_C", dir.path().string()}});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, GetParam().err);
@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"NoNodeFile", {}, "vlview: File not found (error 53), file vlcfg.001\n"},
         MissingCase{"NoMenuOfNode", {"#02"}, "vlview: Path not found (error 76), file C:\\NODE2\\X.BBS\n"},
         MissingCase{"NoSuchFile", {"nothing.bbs"}, "vlview: File not found (error 53), file nothing.bbs\n"},
-        MissingCase{"NoSuchFileToWrite", {"--ansi", "out.ans", "nothing.bbs"},
+        MissingCase{"NoSuchFileToWrite",
+                    {"--ansi", "out.ans", "nothing.bbs"},
                     "vlview: File not found (error 53), file nothing.bbs\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,14 +159,14 @@ TEST_P(VlviewFill, CallerFromDoorSysElseSampleValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Caller, VlviewFill,
-    ::testing::Values(FillCase{"FromDoorSys", true, {"--fill"}, "   Walter You have 45 Minites left"},
-                      FillCase{"NoDoorSys", false, {"--fill"}, "   Sysop You have 60 Minites left"},
-                      FillCase{"FileNamed", true, {"--fill", "NODE1/VESTREL.BBS"}, "   Sysop You have 60 Minites left"},
-                      // A plain ANSI file, the same for every caller, says which page it is.
-                      FillCase{"PageOfPagesWithoutFill", true, {}, "   Page 1 of 2"},
-                      // For a host that acts on the codes, below a kept @NOPAUSE@.
-                      FillCase{"KeptWithThePauseCodes", true, {"--keep-pause"},
-                               "   @FIRST@ You have @LEFT@ Minites left", 18}),
+    ::testing::Values(
+        FillCase{"FromDoorSys", true, {"--fill"}, "   Walter You have 45 Minites left"},
+        FillCase{"NoDoorSys", false, {"--fill"}, "   Sysop You have 60 Minites left"},
+        FillCase{"FileNamed", true, {"--fill", "NODE1/VESTREL.BBS"}, "   Sysop You have 60 Minites left"},
+        // A plain ANSI file, the same for every caller, says which page it is.
+        FillCase{"PageOfPagesWithoutFill", true, {}, "   Page 1 of 2"},
+        // For a host that acts on the codes, below a kept @NOPAUSE@.
+        FillCase{"KeptWithThePauseCodes", true, {"--keep-pause"}, "   @FIRST@ You have @LEFT@ Minites left", 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Door and caller names that spell markup, display codes, RIPscrip and

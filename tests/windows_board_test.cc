@@ -146,7 +146,8 @@ TEST(WindowsBoard, UncWorkDirectoryWritesTheLinuxBytes) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     UncShare share(windows_dir.path(), share_name);
     copy_board(windows_dir.path() / "board", true, share.name() + "\\board");
-    EXPECT_NE(testing::read_file(windows_dir.path() / "board/vlcfg.001").find("\\\\vestrel-nodes\\"), std::string::npos);
+    EXPECT_NE(testing::read_file(windows_dir.path() / "board/vlcfg.001").find("\\\\vestrel-nodes\\"),
+              std::string::npos);
     linux_run = run_board(linux_dir.path() / "board", false, tail);
     windows_run = run_board(windows_dir.path() / "board", true, tail);
     if (same(linux_run, windows_run)) break;

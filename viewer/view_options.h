@@ -36,14 +36,11 @@ struct ModeOption {
 };
 
 inline constexpr ModeOption kModeOptions[] = {
-    {"--ansi", ViewMode::kAnsi, MenuKind::kText, "OUT",
-     "the text menu as ANSI files, OUT, OUT2, ... a page each"},
-    {"--html", ViewMode::kHtml, MenuKind::kText, "OUT",
-     "write the text menu as one self-contained web page"},
+    {"--ansi", ViewMode::kAnsi, MenuKind::kText, "OUT", "the text menu as ANSI files, OUT, OUT2, ... a page each"},
+    {"--html", ViewMode::kHtml, MenuKind::kText, "OUT", "write the text menu as one self-contained web page"},
     {"--png", ViewMode::kPng, MenuKind::kRip, "PREFIX",
      "draw each page of the RIP menu into PREFIX-1.png, PREFIX-2.png, ..."},
-    {"--buttons", ViewMode::kButtons, MenuKind::kRip, "",
-     "list each RIP button: page, place, label, key, bytes sent"},
+    {"--buttons", ViewMode::kButtons, MenuKind::kRip, "", "list each RIP button: page, place, label, key, bytes sent"},
 };
 
 struct FlagOption {

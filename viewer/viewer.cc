@@ -57,8 +57,8 @@ std::string describe_problem(const MenuProblem& problem, bool cut) {
          "); shown up to there";
 }
 
-int show_text_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptions& options,
-                   const MenuSource& source, const MenuBytes& menu) {
+int show_text_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptions& options, const MenuSource& source,
+                   const MenuBytes& menu) {
   MenuReading reading = read_display_codes(menu.bytes);
   bool on_screen = options.mode == ViewMode::kScreen && output.is_screen;
   ShowRules rules;
@@ -86,14 +86,14 @@ int show_text_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptio
   if (!reading.problem && !menu.cut) return 0;
   output.out.flush();
   output.err << kProgram << ": " << source.path << ": "
-              << describe_problem(reading.problem.value_or(MenuProblem{}), menu.cut) << '\n';
+             << describe_problem(reading.problem.value_or(MenuProblem{}), menu.cut) << '\n';
   return kFailureStatus;
 }
 
 // A RIP menu is drawn as far as it goes: what cannot be drawn is said on
 // standard error, and the run still succeeds.
-int show_rip_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptions& options,
-                  const MenuSource& source, const MenuBytes& menu) {
+int show_rip_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptions& options, const MenuSource& source,
+                  const MenuBytes& menu) {
   RipWarnings warnings;
   std::vector<DrawnPage> pages = draw_rip_menu(menu.bytes, warnings);
   if (options.mode == ViewMode::kPng) {
