@@ -7,6 +7,7 @@
 
 #include "builder/menu_writer.h"
 #include "common/ansi_form.h"
+#include "common/ansi_pages.h"
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/display_codes.h"
@@ -137,6 +138,13 @@ void BM_AnsiForm100(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ansi_form(read_display_codes(menu).pieces, ShowRules{}));
 }
 BENCHMARK(BM_AnsiForm100);
+
+// vestrel with ANSI= and vlview --ansi: the same menu split into its ten ANSI pages.
+void BM_AnsiPages100(benchmark::State& state) {
+  const std::string menu = hundred_door_menu();
+  for (auto _ : state) benchmark::DoNotOptimize(ansi_pages(read_display_codes(menu).pieces, ShowRules{}));
+}
+BENCHMARK(BM_AnsiPages100);
 
 void BM_HtmlForm100(benchmark::State& state) {
   const std::string menu = hundred_door_menu();
