@@ -57,6 +57,32 @@ std::vector<std::string> values_of(std::string_view text, std::string_view key) 
   return values;
 }
 
+// The last word of every line that holds word.
+std::vector<std::string> last_words_of_lines_with(std::string_view text, std::string_view word) {
+  std::vector<std::string> words;
+  for (const std::string& line : split_lines(text)) {
+    if (line.find(word) == std::string::npos) continue;
+    std::string t = trim(line);
+    words.push_back(t.substr(t.find_last_of(' ') + 1));
+  }
+  return words;
+}
+
+// The strings of a JSON (or HJSON) value: "a", or [ "a", "b" ].
+std::vector<std::string> json_strings(std::string_view text) {
+  std::vector<std::string> strings;
+  for (std::size_t at = 0; (at = text.find('"', at)) != std::string_view::npos;) {
+    std::string s;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+      if (text[at] == '\\' && at + 1 < text.size()) ++at;
+      s += text[at];
+    }
+    strings.push_back(s);
+    ++at;
+  }
+  return strings;
+}
+
 // The sample board's DOOR.SYS for a caller; the sample's lines end in CR LF.
 std::string door_sys(std::string_view caller, std::string_view line_end) {
   std::vector<std::string> lines =
@@ -64,6 +90,18 @@ std::string door_sys(std::string_view caller, std::string_view line_end) {
   lines.at(9) = std::string(caller);
   std::string bytes;
   for (const std::string& line : lines) bytes += line + std::string(line_end);
+  return bytes;
+}
+
+// A DOOR32.SYS whose real name (line 6) and handle (line 7) differ.
+std::string door32_sys(std::string_view real_name, std::string_view handle, std::string_view line_end) {
+  std::string bytes;
+  for (std::string_view line :
+       {std::string_view("2"), std::string_view("5"), std::string_view("38400"), std::string_view("Host BBS 1.0"),
+        std::string_view("17"), real_name, handle, std::string_view("30"), std::string_view("45"),
+        std::string_view("1"), std::string_view("1")}) {
+    bytes += std::string(line) + std::string(line_end);
+  }
   return bytes;
 }
 
@@ -129,6 +167,41 @@ class HostBoard {
   std::string root_;
 };
 
+// A run with nothing in its environment but what is given: as a host that
+// sets the door's environment itself.
+RunResult run_in(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+                 const std::map<std::string, std::string>& env) {
+  testing::RunOptions options{args, "", cwd.string(), {}};
+  testing::Spawned spawned = testing::spawn_program(program, options, [&] {
+    clearenv();
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  });
+  RunResult run = testing::finish_program(spawned, "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "vestrel reported a failure";
+  return run;
+}
+
+const std::map<std::string, std::string> kShellEnvironment = {{"PATH", "/usr/bin:/bin"}};
+
+std::string last_user(const HostBoard& board, const std::string& work_dir, int door) {
+  std::vector<std::string> lines = split_lines(testing::read_file(board.real(work_dir) / "vestrel.dat"));
+  return lines.at(static_cast<std::size_t>((door - 1) * 6 + 1));
+}
+
+// The door stamped with the caller the right drop file names, and each
+// menu file the host shows there and holding that stamp.
+void expect_stamped_and_shown(const HostBoard& board, const std::vector<std::string>& node_file, int door,
+                              std::string_view caller, const std::vector<std::string>& shown) {
+  EXPECT_EQ(last_user(board, node_file[0], door), caller);
+  ASSERT_FALSE(shown.empty());
+  for (const std::string& file : shown) {
+    fs::path path = board.real(file);
+    ASSERT_TRUE(fs::exists(path)) << file;
+    EXPECT_NE(testing::read_file(path).find(caller), std::string::npos) << file << " does not show " << caller;
+  }
+}
+
 TEST(HostRecipes, DosBatchFile) {
   HostBoard board("dos", "/C");
   std::string batch = board.recipe("DOOR05.BAT");
@@ -159,6 +232,82 @@ TEST(HostRecipes, DosBatchFile) {
   }
   // /NR: the sample's graphics line of RIP became GR for this door.
   EXPECT_EQ(split_lines(testing::read_file(c / "NODE2/DOOR.SYS")).at(19), "GR");
+}
+
+TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
+  HostBoard board("mystic", "/mystic");
+  std::string menu = board.recipe("doors-menu.txt");
+  std::vector<std::string> actions = values_of(menu, "DG ");
+  std::vector<std::string> display_files = values_of(menu, "Display File ");
+  ASSERT_FALSE(actions.empty());
+  ASSERT_EQ(display_files.size(), 2u);
+
+  std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/mystic/vestrel");
+  board.install("vestrel-door.sh", "/mystic/vestrel");
+  // DG with /DOS: DOOR.SYS with CR LF in the node's temp directory, where the
+  // last door's D3 left a door32.sys.
+  board.write_stale("/mystic/temp1/door32.sys", door32_sys("Stale Caller", "stale", "\n"));
+  board.write("/mystic/temp1/DOOR.SYS", door_sys("Mona Lisa", "\r\n"));
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < actions[0].size();) {
+    std::size_t end = actions[0].find(' ', at);
+    if (end == std::string::npos) end = actions[0].size();
+    std::string word = replace_all(actions[0].substr(at, end - at), "%3", "1");
+    if (!word.empty() && word != "/DOS") words.push_back(board.map(word));
+    at = end + 1;
+  }
+  ASSERT_GE(words.size(), 1u);
+  std::string program = words.front();
+  words.erase(words.begin());
+  run_in(program, words, board.real("/mystic"), kShellEnvironment);
+
+  const std::string text_dir = "/mystic/themes/default/text/";
+  expect_stamped_and_shown(board, node_file, 5, "Mona Lisa", {text_dir + display_files[0] + ".ans"});
+  EXPECT_TRUE(fs::exists(board.real(text_dir + display_files[1] + ".ans")));
+}
+
+TEST(HostRecipes, WwivChainThroughTheShell) {
+  HostBoard board("wwiv", "/home/wwiv");
+  std::vector<std::string> command = json_strings(values_of(board.recipe("chain.json"), "\"filename\":").at(0));
+  ASSERT_EQ(command.size(), 1u);
+  std::vector<std::string> printed = last_words_of_lines_with(board.recipe("doors-menu.txt"), "PrintFile ");
+  ASSERT_EQ(printed.size(), 2u);
+
+  std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/home/wwiv/vestrel");
+  board.install_door("/home/wwiv/doors/lord");
+  // Every kind for each chain, door.sys (CR LF) before door32.sys (LF).
+  board.write(node_file[1], door_sys("Wendy Carlos", "\r\n"));
+  board.write("/home/wwiv/e/1/temp/door32.sys", door32_sys("Wendy Carlos", "wendy", "\n"));
+  std::string line = replace_all(replace_all(command[0], "%N", "1"), "%R", node_file[1]);
+  run_in("/bin/sh", {"-c", board.map(line)}, board.real("/home/wwiv"), kShellEnvironment);
+
+  std::vector<std::string> shown;
+  for (const std::string& name : printed) shown.push_back("/home/wwiv/gfiles/" + name + ".ans");
+  expect_stamped_and_shown(board, node_file, 5, "Wendy Carlos", {shown[0]});
+  EXPECT_TRUE(fs::exists(board.real(shown[1])));
+  EXPECT_EQ(board.door_ran("/home/wwiv/doors/lord"),
+            board.real("/home/wwiv/doors/lord").string() + "\n" + board.real(node_file[1]).string() + "\n");
+}
+
+TEST(HostRecipes, TalismanDoorScript) {
+  HostBoard board("talisman", "/bbs");
+  std::string menu = board.recipe("doors.toml");
+  std::vector<std::string> data = values_of(menu, "data = ");
+  std::vector<std::string> gfile = values_of(menu, "gfile = ");
+  ASSERT_FALSE(data.empty());
+  ASSERT_EQ(gfile.size(), 1u);
+  std::string script = json_strings(data[0]).at(0);
+
+  std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/bbs/vestrel");
+  board.install("lord.sh", fs::path(script).parent_path().string());
+  board.install_door("/bbs/doors/lord");
+  board.write(node_file[1], door_sys("Tom Talbot", "\r\n"));
+  board.write("/bbs/temp/1/door32.sys", door32_sys("Tom Talbot", "tommy", "\r\n"));
+  run_in(board.map(script), {"1"}, board.real("/bbs"), kShellEnvironment);
+
+  expect_stamped_and_shown(board, node_file, 5, "Tom Talbot", {"/bbs/gfiles/" + json_strings(gfile[0]).at(0) + ".ans"});
+  EXPECT_TRUE(fs::exists(board.real("/bbs/gfiles/vestrel2.ans")));
+  EXPECT_EQ(board.door_ran("/bbs/doors/lord"), board.real("/bbs/doors/lord").string() + "\n1\n");
 }
 
 }  // namespace
