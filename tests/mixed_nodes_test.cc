@@ -104,6 +104,13 @@ Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
         if (is_windows_node(node)) {
           tail.insert(tail.begin(), exe);
           result = testing::run_program(wine, {tail, "", dir.path().string(), {}});
+          // wine now and then ends a program before its first line, printing
+          // nothing; that run never reached the door list, so it is run
+          // again. A run that stamped and then died would stamp twice, and
+          // the count below would show it.
+          if (result.status != 0 && result.out.empty() && result.err.empty()) {
+            result = testing::run_program(wine, {tail, "", dir.path().string(), {}});
+          }
         } else {
           result = testing::run_program(linux_vestrel, {tail, "", dir.path().string(), {{"VESTREL_DRIVE_C", dir.path().string()}}});
         }
