@@ -4,12 +4,13 @@
 #include <new>
 #include <ostream>
 
-#include "common/command_args.h"
 #include "builder/drop_file.h"
+#include "builder/failure_file.h"
 #include "builder/menu_writer.h"
-#include "common/node_config.h"
 #include "builder/usage_recording.h"
+#include "common/command_args.h"
 #include "common/failure.h"
+#include "common/node_config.h"
 #include "common/program_arguments.h"
 
 namespace vestrel {
@@ -26,12 +27,14 @@ constexpr std::string_view kUsage[] = {
     "  If no params are given VL will run in the Init mode.",
 };
 
-void build_menus(Runtime& runtime, const CommandArgs& args) {
+// work_directory is set as soon as the node file gives it, for the failure file.
+void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory) {
   Console& console = runtime.console;
   console.write("Vestrel AT Work.....");
   console.write_line("Version # 1.1 12/06/94");
 
   NodeConfig config = read_node_config(runtime.channels, node_config_name(args.node));
+  work_directory = config.work_directory;
   console.write("..");
 
   Text caller_name;
@@ -55,11 +58,14 @@ void build_menus(Runtime& runtime, const CommandArgs& args) {
   runtime.channels.close_all();
 }
 
-// Every failure ends the same way: the BBS's batch file only ever sees status 0.
-void trap(Runtime& runtime, const Failure& failure, std::ostream& err) {
+// Every failure ends the same way: the BBS's batch file only ever sees status
+// 0, and the sysop finds the reason in the failure file.
+void trap(Runtime& runtime, const CommandArgs& args, std::string_view work_directory, const Failure& failure,
+          std::ostream& err) {
   runtime.channels.abandon_all();
   runtime.console.write_line(" error");
   err << "vestrel: " << failure.describe() << '\n';
+  record_failure(runtime.files, work_directory, failure_line(runtime.clock.now(), args, failure));
 }
 
 }  // namespace
@@ -75,12 +81,13 @@ void run_vestrel(Runtime& runtime, const CommandArgs& args, std::ostream& err) {
   if (args.kind == RunKind::kInit) {
     for (std::string_view line : kUsage) runtime.console.write_line(line);
   }
+  Text work_directory;
   try {
-    build_menus(runtime, args);
+    build_menus(runtime, args, work_directory);
   } catch (const Failure& failure) {
-    trap(runtime, failure, err);
+    trap(runtime, args, work_directory, failure, err);
   } catch (const std::bad_alloc&) {
-    trap(runtime, Failure(FailureCode::kOutOfStringSpace), err);
+    trap(runtime, args, work_directory, Failure(FailureCode::kOutOfStringSpace), err);
   }
 }
 

@@ -21,6 +21,7 @@
 #include <set>
 #include <thread>
 
+#include "builder/failure_file.h"
 #include "builder/menu_writer.h"
 #include "common/channels.h"
 #include "common/console.h"
@@ -235,6 +236,10 @@ class CrashBoard {
   std::string expected_rip() const { return testing::read_file(scratch_ / "VL.RIP"); }
   std::string expected_bbs() const { return testing::read_file(scratch_ / "VL.BBS"); }
   std::vector<std::string> expected_ansi() const { return files_in(scratch_.path()).ansi; }
+  std::string failure_file() const {
+    fs::path path = root_ / "WORK/vestrel.err";
+    return fs::exists(path) ? testing::read_file(path) : std::string();
+  }
 
   // The stage the board is at after a run on door that began at before,
   // or a fault when a file is neither its old nor its new whole self.
@@ -293,7 +298,7 @@ class CrashBoard {
       all.temporaries += found.temporaries;
       all.strangers += found.strangers;
     };
-    add(leftovers(root_ / "WORK", {"vestrel.dat", "vestrel.lck"}));
+    add(leftovers(root_ / "WORK", {"vestrel.dat", "vestrel.lck", "vestrel.err"}));
     add(leftovers(root_ / "NODE", {"DOOR.SYS"}));
     std::vector<std::string> menus = {"VL.BBS", "VL.RIP"};
     for (int page = 1; page <= pages_; ++page) menus.push_back(ansi_page(page));
@@ -337,6 +342,15 @@ class CrashBoard {
   int pages_;
   testing::TempDir scratch_{testing::memory_temp_base()};
 };
+
+constexpr std::size_t kStampLength = 19;  // the date and time that begin a line of vestrel.err
+
+// What follows the date and time in vestrel.err's line for a failed run.
+std::string failure_suffix(std::string_view tail, const RunResult& run) {
+  std::string reason = run.err.substr(std::string_view("vestrel: ").size());
+  if (reason.ends_with('\n')) reason.pop_back();
+  return " node 1 tail \"" + std::string(tail) + "\": " + reason;
+}
 
 // Tallies of where kills landed, and the first faults found.
 struct KillReport {
@@ -581,6 +595,52 @@ TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryCha
   }
 }
 
+// A run that fails, killed before each system call in turn: vestrel.err is
+// its old self or holds the run's line after the newest old lines that fit,
+// never a torn line; the next failure clears a temporary file left behind.
+TEST(CrashSafety, FailingRunKilledBeforeEachSystemCallLeavesTheFailureFileWhole) {
+  if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
+  testing::TempDir dir{testing::memory_temp_base()};
+  const fs::path root = dir.path();
+  fs::create_directories(root / "WORK");
+  // No door list: the run fails as soon as it looks for one.
+  testing::write_file(root / "vlcfg.001", "C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\nC:\\VL.RIP\r\nC:\\VL.BBS\r\n");
+  std::string old_lines;
+  for (int i = 0; old_lines.size() < kFailureFileLimit - 40; ++i) {
+    old_lines += "1994-12-06 10:00:00 node 1 tail \"*05\": old failure " + std::to_string(i) + "\r\n";
+  }
+  testing::write_file(root / "WORK/vestrel.err", old_lines);
+  const RunOptions options{{"#01"}, "", root.string(), {{"VESTREL_DRIVE_C", root.string()}}};
+  const std::string suffix = " node 1 tail \"#01\": File not found (error 53), file C:\\WORK\\vestrel.dat";
+  auto failure_file = [&root] { return testing::read_file(root / "WORK/vestrel.err"); };
+  const std::vector<std::string> expected = {"vestrel.err", "vestrel.lck"};
+
+  int added = 0, temporaries_seen = 0;
+  for (int stop_at = 1;; ++stop_at) {
+    SCOPED_TRACE("killed at system call " + std::to_string(stop_at));
+    std::string before = failure_file();
+    RunResult result;
+    bool killed = killed_at_system_call("vestrel", options, stop_at, result);
+    std::string after = failure_file();
+    EXPECT_EQ(testing::failure_file_fault(before, after, suffix), "");
+    if (after != before) ++added;
+    Leftovers left = leftovers(root / "WORK", expected);
+    EXPECT_EQ(left.strangers, "");
+    temporaries_seen += left.temporaries;
+    if (!killed) {
+      EXPECT_TRUE(result.out.ends_with(" error\n")) << result.out;
+      break;
+    }
+    RunResult next = testing::run_program("vestrel", options);
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(testing::failure_file_fault(after, failure_file(), suffix), "");
+    EXPECT_EQ(leftovers(root / "WORK", expected).temporaries, 0);
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(added, 0) << "no killed run got its line in";
+  EXPECT_GT(temporaries_seen, 0) << "no kill fell inside the replacement";
+}
+
 // A directory holding only the list, for vledit and vlconvt.
 struct ListDir {
   explicit ListDir(std::string_view list) { testing::write_file(dir / "vestrel.dat", list); }
@@ -706,6 +766,14 @@ TEST(FullDisk, VestrelStopsAtTheFirstFileThatDoesNotFit) {
     } else {
       EXPECT_TRUE(run.out.ends_with(" error\n")) << run.out;
       EXPECT_TRUE(run.err.starts_with("vestrel: Disk full (error 61), file C:\\")) << run.err;
+      // The failure's line, whenever the limit leaves room for one.
+      std::string suffix = failure_suffix("*05 /BD /NR", run);
+      if (limit >= kStampLength + suffix.size() + 2) {
+        EXPECT_EQ(testing::failure_file_fault("", board.failure_file(), suffix), "");
+        EXPECT_NE(board.failure_file(), "");
+      } else {
+        EXPECT_FALSE(fs::exists(dir.path() / "WORK/vestrel.err"));
+      }
     }
     Leftovers left = board.leftovers_everywhere();
     EXPECT_EQ(left.temporaries, 0);
@@ -798,6 +866,8 @@ TEST(FullDisk, VestrelOnASmallFileSystemFillingUp) {
     failed_at.insert(stage);
     EXPECT_TRUE(run.out.ends_with(" error\n")) << run.out;
     EXPECT_TRUE(run.err.starts_with("vestrel: Disk full (error 61), file C:\\")) << run.err;
+    // Written only where a page was left for it, and then whole.
+    EXPECT_EQ(testing::failure_file_fault("", board.failure_file(), failure_suffix("*07 /BD /NR", run)), "");
   }
   // Every replacement ran out of room in one of the runs (with pages of
   // 4 KiB the list and each menu take pages of their own).

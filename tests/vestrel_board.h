@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/failure_file.h"
 #include "builder/run_driver.h"
 #include "common/channels.h"
 #include "common/console.h"
@@ -63,6 +64,37 @@ inline long total_uses(const std::string& bytes) {
   return total;
 }
 
+// Why after is not what a failed run may make of vestrel.err that held
+// before: the same bytes, or before's newest whole lines, only as few
+// dropped as the limit asks, then one line of a date and time followed by
+// suffix. Empty when it is.
+inline std::string failure_file_fault(std::string_view before, std::string_view after, std::string_view suffix) {
+  if (after == before) return {};
+  constexpr std::size_t kStamp = 19;  // "1995-03-03 10:41:07"
+  if (!after.ends_with("\r\n")) return "no line end at the end";
+  std::size_t start = after.size() - 2 - kStamp - suffix.size();
+  if (after.size() < kStamp + suffix.size() + 2 || (start > 0 && after[start - 1] != '\n')) return "last line torn";
+  std::string_view last = after.substr(start, after.size() - 2 - start);
+  if (!last.ends_with(suffix)) return "last line is not the run's: " + visible(last);
+  for (std::size_t i = 0; i < kStamp; ++i) {
+    bool digit = last[i] >= '0' && last[i] <= '9';
+    char mark = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '\0';
+    if (mark ? last[i] != mark : !digit) return "no date and time: " + visible(last);
+  }
+  if (after.size() > kFailureFileLimit) return "past the limit: " + std::to_string(after.size()) + " bytes";
+  std::string_view kept = after.substr(0, start);
+  if (!before.ends_with(kept)) return "older lines changed";
+  std::size_t dropped = before.size() - kept.size();
+  if (dropped > 0) {
+    if (before[dropped - 1] != '\n') return "cut inside a line";
+    // One more old line would not have fitted.
+    std::size_t newest_dropped = before.substr(0, dropped - 1).rfind('\n');
+    newest_dropped = newest_dropped == std::string_view::npos ? 0 : newest_dropped + 1;
+    if (after.size() + dropped - newest_dropped <= kFailureFileLimit) return "more lines dropped than needed";
+  }
+  return {};
+}
+
 // The real file system, but a relative DOS path is taken from root (as the
 // program's current directory would be), and a busy lock is given up sooner.
 class BoardFileSystem : public FileSystem {
@@ -92,8 +124,8 @@ class BoardFileSystem : public FileSystem {
 
  private:
   std::string rooted(std::string_view dos_path) const {
-    bool relative = !dos_path.empty() && dos_path[0] != '/' && dos_path[0] != '\\' &&
-                    !(dos_path.size() >= 2 && dos_path[1] == ':');
+    bool relative =
+        !dos_path.empty() && dos_path[0] != '/' && dos_path[0] != '\\' && !(dos_path.size() >= 2 && dos_path[1] == ':');
     return relative ? root_ + "/" + std::string(dos_path) : std::string(dos_path);
   }
 

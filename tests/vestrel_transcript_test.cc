@@ -263,6 +263,32 @@ TEST_F(SampleBoard, AnsiNameThatALaterPageRepeatsIsBadFileName) {
   EXPECT_EQ(testing::list_dir(board / "NODE1"), std::vector<std::string>{"DOOR.SYS"});
 }
 
+// The failure's line goes beside the door list, where the sysop looks.
+TEST_F(SampleBoard, FailureLeavesItsLineInTheWorkDirectory) {
+  fs::remove(board / "NODE1/DOOR.SYS");
+  RunResult run = vestrel({"*05", "/nr"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(
+      testing::failure_file_fault("", read("DOORS/vestrel.err"),
+                                  " node 1 tail \"*05 /NR\": File not found (error 53), file C:\\NODE1\\DOOR.SYS"),
+      "");
+  EXPECT_FALSE(fs::exists(board / "vestrel.err"));
+}
+
+// When vestrel.err can be written nowhere, the run still shows " error",
+// gives its reason and ends with status 0.
+TEST_F(SampleBoard, UnwritableFailureFileStillEndsInErrorWithStatusZero) {
+  fs::remove(board / "NODE1/DOOR.SYS");
+  fs::create_directory(board / "DOORS/vestrel.err");
+  fs::create_directory(board / "vestrel.err");
+  RunResult run = vestrel({"*05"});
+  EXPECT_EQ(run.out, std::string(kBanner) + ".. error\n");
+  EXPECT_EQ(run.err, "vestrel: File not found (error 53), file C:\\NODE1\\DOOR.SYS\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(fs::is_empty(board / "DOORS/vestrel.err"));
+  EXPECT_TRUE(fs::is_empty(board / "vestrel.err"));
+}
+
 TEST_F(SampleBoard, WithoutTheDriveTheWorkDirectoryIsNotFound) {
   RunResult run = testing::run_program("vestrel", {{}, "", board.path().string(), {{"VESTREL_DRIVE_C", ""}}});
   EXPECT_EQ(run.out, std::string(kUsage) + std::string(kBanner) + ".. error\n");
