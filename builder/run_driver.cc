@@ -39,8 +39,8 @@ void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory
 
   Text caller_name;
   if (args.kind == RunKind::kDoor) {
-    DropFile drop = adjust_drop_file(runtime.channels, console, args, config.drop_file_path);
-    caller_name = drop.line(kCallerNameLine);
+    Text drop_path = drop_file_to_read(runtime.files, config.drop_file_path);
+    caller_name = adjust_drop_file(runtime.channels, console, args, drop_path).caller_name();
   }
 
   // Held through the menus too: menus that nodes share never go back to an older list.

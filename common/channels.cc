@@ -273,6 +273,18 @@ Text Channels::read_whole_line(Real number, FieldEnd* how) {
   return in_file(channel.path, [&] { return vestrel::read_whole_line(*channel.source, how); });
 }
 
+Text Channels::read_data(Real number) {
+  Channel& channel = reading_channel(number);
+  return in_file(channel.path, [&] {
+    Text data;
+    for (int b = channel.source->peek(); b >= 0; b = channel.source->peek()) {
+      data += static_cast<char>(b);
+      channel.source->advance();
+    }
+    return data;
+  });
+}
+
 Text Channels::bytes_past_data(Real number) {
   Channel& channel = reading_channel(number);
   return in_file(channel.path, [&] { return channel.source->bytes_past_data(); });

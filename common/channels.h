@@ -53,6 +53,8 @@ class Channels {
   Integer read_number_field(Real channel);
   Text read_three_char_field(Real channel);
   Text read_whole_line(Real channel, FieldEnd* how = nullptr);
+  // Every byte of data left, as it is, for a reader with rules of its own.
+  Text read_data(Real channel);
 
   // At the end of the data: the bytes from the Ctrl-Z that ended it to the
   // end of the file, so that a program rewriting the file can keep them.

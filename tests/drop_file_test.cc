@@ -1,5 +1,9 @@
-// DOOR.SYS adjusted for "/NR" and "/BD", and rewritten only when a line changed.
+// The drop file read as its kind, its caller's values, and DOOR.SYS adjusted
+// for "/NR" and "/BD", rewritten only when a line changed.
 #include "builder/drop_file.h"
+
+#include <chrono>
+#include <filesystem>
 
 #include "common/failure.h"
 #include "tests/test_util.h"
@@ -78,25 +82,24 @@ TEST_P(DropFileAdjustment, ChangesOnlyWhatTheTailAsksFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DropFileAdjustment,
-    ::testing::Values(
-        Case{"RipWithNoRip", door_sys("28800", "RIP"), "*05 /NR", door_sys("28800", "GR"), true},
-        Case{"RipWithoutNoRip", door_sys("28800", "RIP"), "*05 #01", {}},
-        Case{"LowerCaseRip", door_sys("28800", "rip"), "*05 /NR", {}},
-        Case{"RipWithTrailingBlank", door_sys("28800", "RIP "), "*05 /NR", {}},
-        Case{"GraphicsAlreadyGr", door_sys("28800", "GR"), "*05 /NR", {}},
-        Case{"BaudAtTheLimit", door_sys("14400", "GR"), "*05 /BD", {}},
-        Case{"BaudAbove", door_sys("28800", "GR"), "*05 /BD", door_sys("19200", "GR")},
-        Case{"BaudAlready19200", door_sys("19200", "GR"), "*05 /BD", door_sys("19200", "GR")},
-        Case{"LocalCaller", door_sys("0", "GR"), "*05 /BD", {}},
-        Case{"BaudWithText", door_sys("38400 BPS", "GR"), "*05 /BD", door_sys("19200", "GR")},
-        Case{"BaudWithoutBd", door_sys("38400", "GR"), "*05 /NR", {}},
-        Case{"BothAtOnce", door_sys("38400", "RIP"), "/BD *05 /NR", door_sys("19200", "GR"), true},
-        Case{"FewerThanTwentyLines", door_sys("28800", "RIP", 19), "*05 /NR", {}},
-        Case{"OneLine", door_sys("28800", "RIP", 1), "*05 /NR /BD", {}},
-        Case{"EmptyFile", {}, "*05 /NR /BD", {}},
-        // Every line of a long drop file is kept and written back.
-        Case{"MoreThanHundredLines", door_sys("28800", "RIP", 130), "*05 /NR", door_sys("28800", "GR", 130),
-             true}),
+    ::testing::Values(Case{"RipWithNoRip", door_sys("28800", "RIP"), "*05 /NR", door_sys("28800", "GR"), true},
+                      Case{"RipWithoutNoRip", door_sys("28800", "RIP"), "*05 #01", {}},
+                      Case{"LowerCaseRip", door_sys("28800", "rip"), "*05 /NR", {}},
+                      Case{"RipWithTrailingBlank", door_sys("28800", "RIP "), "*05 /NR", {}},
+                      Case{"GraphicsAlreadyGr", door_sys("28800", "GR"), "*05 /NR", {}},
+                      Case{"BaudAtTheLimit", door_sys("14400", "GR"), "*05 /BD", {}},
+                      Case{"BaudAbove", door_sys("28800", "GR"), "*05 /BD", door_sys("19200", "GR")},
+                      Case{"BaudAlready19200", door_sys("19200", "GR"), "*05 /BD", door_sys("19200", "GR")},
+                      Case{"LocalCaller", door_sys("0", "GR"), "*05 /BD", {}},
+                      Case{"BaudWithText", door_sys("38400 BPS", "GR"), "*05 /BD", door_sys("19200", "GR")},
+                      Case{"BaudWithoutBd", door_sys("38400", "GR"), "*05 /NR", {}},
+                      Case{"BothAtOnce", door_sys("38400", "RIP"), "/BD *05 /NR", door_sys("19200", "GR"), true},
+                      Case{"FewerThanTwentyLines", door_sys("28800", "RIP", 19), "*05 /NR", {}},
+                      Case{"OneLine", door_sys("28800", "RIP", 1), "*05 /NR /BD", {}},
+                      Case{"EmptyFile", {}, "*05 /NR /BD", {}},
+                      // Every line of a long drop file is kept and written back.
+                      Case{"MoreThanHundredLines", door_sys("28800", "RIP", 130), "*05 /NR",
+                           door_sys("28800", "GR", 130), true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DropFile, CallerNameIsLineTen) {
@@ -124,23 +127,128 @@ TEST(DropFile, BytesPastACtrlZSurviveARewrite) {
   };
   const Row rows[] = {
       {"cut inside a line",
-       "COM1:\r\n28800\r\nAnn\x1A" "Evil\r\nline 4\r\n",
-       "COM1:\r\n19200\r\nAnn\x1A" "Evil\r\nline 4\r\n"},
-      {"at the start of a line",
-       "COM1:\r\n28800\r\n\x1Aline 3\r\n",
-       "COM1:\r\n19200\r\n\x1Aline 3\r\n"},
-      {"a last Ctrl-Z alone",
-       "COM1:\r\n28800\r\n\x1A",
-       "COM1:\r\n19200\r\n\x1A"},
-      {"no Ctrl-Z and no last line end",
-       "COM1:\r\n28800",
-       "COM1:\r\n19200\r\n"},
+       "COM1:\r\n28800\r\nAnn\x1A"
+       "Evil\r\nline 4\r\n",
+       "COM1:\r\n19200\r\nAnn\x1A"
+       "Evil\r\nline 4\r\n"},
+      {"at the start of a line", "COM1:\r\n28800\r\n\x1Aline 3\r\n", "COM1:\r\n19200\r\n\x1Aline 3\r\n"},
+      {"a last Ctrl-Z alone", "COM1:\r\n28800\r\n\x1A", "COM1:\r\n19200\r\n\x1A"},
+      {"no Ctrl-Z and no last line end", "COM1:\r\n28800", "COM1:\r\n19200\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Adjusted result = adjust(row.original, "*01 /BD");
     EXPECT_BYTES_EQ(row.rewritten, result.file);
   }
+}
+
+TEST(DropFileKind, Door32SysOnlyByItsFullName) {
+  struct Row {
+    const char* path;
+    DropFileKind kind;
+  };
+  const Row rows[] = {
+      {"C:\\NODE1\\DOOR32.SYS", DropFileKind::kDoor32Sys},
+      {"/srv/bbs/node1/door32.sys", DropFileKind::kDoor32Sys},
+      {"Door32.Sys", DropFileKind::kDoor32Sys},
+      {"C:DOOR32.SYS", DropFileKind::kDoor32Sys},
+      {"C:\\DOOR32.SYS\\DOOR.SYS", DropFileKind::kDoorSys},
+      {"C:\\NODE1\\XDOOR32.SYS", DropFileKind::kDoorSys},
+      {"DOOR32.SYS.OLD", DropFileKind::kDoorSys},
+      {"DOOR32.SY", DropFileKind::kDoorSys},
+      {"", DropFileKind::kDoorSys},
+  };
+  for (const Row& row : rows) EXPECT_EQ(drop_file_kind(row.path), row.kind) << row.path;
+}
+
+// The line a kind keeps the graphics in, as a word others can log.
+TEST(DropFile, GraphicsModeWord) {
+  struct Row {
+    DropFileKind kind;
+    const char* value;
+    const char* word;
+  };
+  const Row rows[] = {
+      {DropFileKind::kDoor32Sys, "0", "ASCII"},  {DropFileKind::kDoor32Sys, "1", "ANSI"},
+      {DropFileKind::kDoor32Sys, "2", "AVATAR"}, {DropFileKind::kDoor32Sys, "3", "RIP"},
+      {DropFileKind::kDoor32Sys, " 4 ", "MAX"},  {DropFileKind::kDoor32Sys, "5", ""},
+      {DropFileKind::kDoor32Sys, "RIP", ""},     {DropFileKind::kDoor32Sys, "", ""},
+      {DropFileKind::kDoorSys, "GR", "ANSI"},    {DropFileKind::kDoorSys, "NG", "ASCII"},
+      {DropFileKind::kDoorSys, "7E", "ASCII"},   {DropFileKind::kDoorSys, "rip ", "RIP"},
+      {DropFileKind::kDoorSys, "3", ""},         {DropFileKind::kDoorSys, "", ""},
+  };
+  for (const Row& row : rows) {
+    DropFile drop;
+    drop.kind = row.kind;
+    drop.lines.assign(20, "x");
+    drop.lines[static_cast<std::size_t>(drop.layout().graphics - 1)] = row.value;
+    EXPECT_EQ(drop.graphics_mode(), row.word) << row.value;
+  }
+}
+
+TEST(DropFile, CallerValuesFromTheLinesOfItsKind) {
+  DropFile door32 = parse_drop_file(DropFileKind::kDoor32Sys,
+                                    "2\r\n5\r\n38400\r\nBBS\r\n17\r\n Real Name \r\nhandle\r\n30\r\n45\r\n1\r\n1\r\n");
+  EXPECT_EQ(door32.caller_name(), " Real Name ");
+  EXPECT_EQ(door32.minutes_left(), "45");
+  EXPECT_EQ(door32.graphics_mode(), "ANSI");
+  Adjusted old_kind = adjust(file_bytes(door_sys("2400", "NG"), true), "*01");
+  EXPECT_EQ(old_kind.drop.caller_name(), "Ann Caller");
+  EXPECT_EQ(old_kind.drop.minutes_left(), "line 19");
+  EXPECT_EQ(old_kind.drop.graphics_mode(), "ASCII");
+  DropFile short_file = parse_drop_file(DropFileKind::kDoor32Sys, "2\r\n5\r\n");
+  EXPECT_EQ(short_file.caller_name(), "");
+  EXPECT_EQ(short_file.minutes_left(), "");
+  EXPECT_EQ(short_file.graphics_mode(), "");
+}
+
+// The first line's end decides: LF alone, or the CR rule of every other file.
+TEST(DropFile, LineEndsAsTheFirstLineHasThem) {
+  struct Row {
+    const char* name;
+    std::string data;
+    std::vector<std::string> lines;
+    std::string_view line_end;
+    bool last_line_ended;
+  };
+  const Row rows[] = {
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}, "\r\n", true},
+      {"LF", "a\nb\n", {"a", "b"}, "\n", true},
+      {"LF, no last end", "a\nb", {"a", "b"}, "\n", false},
+      {"LF, a CR in a line is data", "a\nb\r\nc\n", {"a", "b\r", "c"}, "\n", true},
+      {"CR LF, an LF in a line is data", "a\r\nb\nc\r\n", {"a", "b\nc"}, "\r\n", true},
+      {"CR alone", "a\rb\r", {"a", "b"}, "\r\n", true},
+      {"NUL bytes are no data", std::string("a\0\nb\n\0\0", 9), {"a", "b"}, "\n", true},
+      {"one line, no end", "a", {"a"}, "\r\n", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DropFile drop = parse_drop_file(DropFileKind::kDoorSys, row.data);
+    EXPECT_EQ(drop.lines, row.lines);
+    EXPECT_EQ(drop.line_end, row.line_end);
+    EXPECT_EQ(drop.last_line_ended, row.last_line_ended);
+  }
+}
+
+TEST(DropFileChoice, NamedFileUnlessTheOtherKindIsAloneOrNewer) {
+  TempDir dir;
+  FileSystem& files = system_file_system();
+  EXPECT_EQ(drop_file_to_read(files, dir / "DOOR.SYS"), dir / "DOOR.SYS") << "neither there";
+  testing::write_file(dir / "door32.sys", "");
+  EXPECT_EQ(drop_file_to_read(files, dir / "DOOR.SYS"), dir / "DOOR32.SYS");
+  EXPECT_EQ(drop_file_to_read(files, dir / "door.sys"), dir / "door32.sys");
+  EXPECT_EQ(drop_file_to_read(files, dir / "DOOR32.SYS"), dir / "DOOR32.SYS");
+  testing::write_file(dir / "DOOR.SYS", "");
+  std::filesystem::last_write_time(dir / "DOOR.SYS", std::filesystem::last_write_time(dir / "door32.sys") +
+                                                         kDropFileTimeMargin + std::chrono::milliseconds(10));
+  EXPECT_EQ(drop_file_to_read(files, dir / "DOOR32.SYS"), dir / "DOOR.SYS");
+  EXPECT_EQ(drop_file_to_read(files, dir / "DOOR.SYS"), dir / "DOOR.SYS");
+  std::filesystem::last_write_time(dir / "DOOR.SYS",
+                                   std::filesystem::last_write_time(dir / "door32.sys") + kDropFileTimeMargin);
+  EXPECT_EQ(drop_file_to_read(files, dir / "DOOR32.SYS"), dir / "DOOR32.SYS") << "within the margin";
+  // Any other name has no other kind; a missing directory is for opening to report.
+  EXPECT_EQ(drop_file_to_read(files, dir / "DOOR1.SYS"), dir / "DOOR1.SYS");
+  EXPECT_EQ(drop_file_to_read(files, dir / "GONE\\DOOR.SYS"), dir / "GONE\\DOOR.SYS");
 }
 
 TEST(DropFile, MissingFileIsFileNotFound) {

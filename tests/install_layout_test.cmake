@@ -17,6 +17,7 @@ set(expected
     share/doc/vestrel/examples/board/vlcfg.001
     share/doc/vestrel/examples/board/DOORS/vestrel.dat
     share/doc/vestrel/examples/board/NODE1/DOOR.SYS
+    share/doc/vestrel/examples/board/NODE1/DOOR32.SYS
     share/doc/vestrel/examples/hosts/README.md
     share/doc/vestrel/examples/hosts/enigma/doors.hjson)
 foreach(program IN LISTS PROGRAMS)

@@ -30,6 +30,11 @@ struct SampleBoard : ::testing::Test {
                                 {args, "", board.path().string(), {{"VESTREL_DRIVE_C", board.path().string()}}});
   }
   std::string read(const std::string& name) { return testing::read_file(board / name); }
+  // The sample holds both kinds; a node whose host left none.
+  void remove_drop_files() {
+    fs::remove(board / "NODE1/DOOR.SYS");
+    fs::remove(board / "NODE1/DOOR32.SYS");
+  }
 
   testing::TempDir board;
 };
@@ -72,6 +77,21 @@ TEST_F(SampleBoard, InitModeThenDoorMode) {
             std::string::npos);
 }
 
+// A host that writes DOOR32.SYS for this door: the sample's one names the
+// same caller, and /NR makes its RIP emulation ANSI.
+TEST_F(SampleBoard, DoorModeReadsDoor32SysWhenDoorSysIsGone) {
+  fs::remove(board / "NODE1/DOOR.SYS");
+  std::string drop = read("NODE1/DOOR32.SYS");
+  RunResult door = vestrel({"*05", "/NR"});
+  EXPECT_EQ(door.out, std::string(kBanner) + ".." + dots(11) + "Setting RIP to GR\n" + dots(11) + ".." +
+                          dots(kSampleDoors) + closing(" 5 "));
+  EXPECT_EQ(door.err, "");
+  drop.replace(drop.find("\r\n3\r\n"), 5, "\r\n1\r\n");
+  EXPECT_BYTES_EQ(drop, read("NODE1/DOOR32.SYS"));
+  Channels channels(system_file_system());
+  EXPECT_EQ(read_door_list(channels, board / "DOORS/vestrel.dat").door(5).last_user, "Walter Kowalski");
+}
+
 TEST_F(SampleBoard, BlankTailIsInitMode) {
   RunResult run = vestrel({"  ", ""});
   EXPECT_EQ(run.out, std::string(kUsage) + std::string(kBanner) + "...." + dots(kSampleDoors) + closing(" 0 "));
@@ -80,7 +100,7 @@ TEST_F(SampleBoard, BlankTailIsInitMode) {
 
 // As a host calls it after the door, when the drop file is gone.
 TEST_F(SampleBoard, NodeAloneRebuildsWithTheDropFileGone) {
-  fs::remove(board / "NODE1/DOOR.SYS");
+  remove_drop_files();
   RunResult run = vestrel({"#01"});
   EXPECT_EQ(run.out, std::string(kBanner) + "...." + dots(kSampleDoors) + closing(" 0 "));
   EXPECT_EQ(run.err, "");
@@ -95,7 +115,7 @@ TEST_F(SampleBoard, FailureShowsErrorAndStillEndsWithZero) {
   EXPECT_EQ(missing_node.err, "vestrel: File not found (error 53), file vlcfg.002\n");
   EXPECT_EQ(missing_node.status, 0);
 
-  fs::remove(board / "NODE1/DOOR.SYS");
+  remove_drop_files();
   RunResult missing_drop = vestrel({"*05"});
   EXPECT_EQ(missing_drop.out, std::string(kBanner) + ".. error\n");
   EXPECT_EQ(missing_drop.err, "vestrel: File not found (error 53), file C:\\NODE1\\DOOR.SYS\n");
@@ -180,8 +200,8 @@ TEST_F(SampleBoard, PagesOfALongerListAreRemoved) {
   RunResult run = vestrel({});
   EXPECT_TRUE(run.out.ends_with("Complete !!\n")) << run.err;
   EXPECT_EQ(testing::list_dir(board / "NODE1"),
-            (std::vector<std::string>{"DOOR.SYS", "MENU3.ANS", "VESTRE11.ANS", "VESTREL.ANS", "VESTREL.BBS",
-                                      "VESTREL.RIP", "VESTREL.TXT", "VESTREL2.ANS"}));
+            (std::vector<std::string>{"DOOR.SYS", "DOOR32.SYS", "MENU3.ANS", "VESTRE11.ANS", "VESTREL.ANS",
+                                      "VESTREL.BBS", "VESTREL.RIP", "VESTREL.TXT", "VESTREL2.ANS"}));
 }
 
 // Without the settings line, the same menus as ever and no page.
@@ -196,7 +216,8 @@ TEST_F(SampleBoard, NodeFileWithoutSettingsWritesNoPages) {
   EXPECT_EQ(without.out, with.out);
   EXPECT_BYTES_EQ(rip, read("NODE1/VESTREL.RIP"));
   EXPECT_BYTES_EQ(text, read("NODE1/VESTREL.BBS"));
-  EXPECT_EQ(testing::list_dir(board / "NODE1"), (std::vector<std::string>{"DOOR.SYS", "VESTREL.BBS", "VESTREL.RIP"}));
+  EXPECT_EQ(testing::list_dir(board / "NODE1"),
+            (std::vector<std::string>{"DOOR.SYS", "DOOR32.SYS", "VESTREL.BBS", "VESTREL.RIP"}));
 }
 
 struct AnsiFailureCase {
@@ -260,12 +281,12 @@ TEST_F(SampleBoard, AnsiNameThatALaterPageRepeatsIsBadFileName) {
   EXPECT_EQ(run.out, std::string(kBanner) + " error\n");
   EXPECT_EQ(run.err, "vestrel: Bad file name or number (error 52), file C:\\NODE1\\VESTREL2.ANS\n");
   EXPECT_BYTES_EQ(list, read("DOORS/vestrel.dat"));
-  EXPECT_EQ(testing::list_dir(board / "NODE1"), std::vector<std::string>{"DOOR.SYS"});
+  EXPECT_EQ(testing::list_dir(board / "NODE1"), (std::vector<std::string>{"DOOR.SYS", "DOOR32.SYS"}));
 }
 
 // The failure's line goes beside the door list, where the sysop looks.
 TEST_F(SampleBoard, FailureLeavesItsLineInTheWorkDirectory) {
-  fs::remove(board / "NODE1/DOOR.SYS");
+  remove_drop_files();
   RunResult run = vestrel({"*05", "/nr"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(
@@ -278,7 +299,7 @@ TEST_F(SampleBoard, FailureLeavesItsLineInTheWorkDirectory) {
 // When vestrel.err can be written nowhere, the run still shows " error",
 // gives its reason and ends with status 0.
 TEST_F(SampleBoard, UnwritableFailureFileStillEndsInErrorWithStatusZero) {
-  fs::remove(board / "NODE1/DOOR.SYS");
+  remove_drop_files();
   fs::create_directory(board / "DOORS/vestrel.err");
   fs::create_directory(board / "vestrel.err");
   RunResult run = vestrel({"*05"});

@@ -137,7 +137,7 @@ TEST(VlviewProgram, SampleBoardInEveryForm) {
 
 struct FillCase {
   const char* name;
-  bool drop_file;  // the node's DOOR.SYS is there
+  std::vector<std::string> removed;  // of the node's drop files, DOOR.SYS and DOOR32.SYS
   std::vector<std::string> args;
   const char* time_left;  // the line below the box on page 1
   std::size_t row = 17;   // where it stands
@@ -149,7 +149,7 @@ TEST_P(VlviewFill, CallerFromDoorSysElseSampleValues) {
   SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   Board board;
   board.build_menus();
-  if (!GetParam().drop_file) std::filesystem::remove(board.dir / "NODE1/DOOR.SYS");
+  for (const std::string& name : GetParam().removed) std::filesystem::remove(board.dir / ("NODE1/" + name));
   testing::RunResult result = board.vlview(GetParam().args);
   EXPECT_EQ(result.status, 0) << result.err;
   testing::PlayedScreen screen = testing::play_ansi(result.out);
@@ -160,13 +160,14 @@ TEST_P(VlviewFill, CallerFromDoorSysElseSampleValues) {
 INSTANTIATE_TEST_SUITE_P(
     Caller, VlviewFill,
     ::testing::Values(
-        FillCase{"FromDoorSys", true, {"--fill"}, "   Walter You have 45 Minites left"},
-        FillCase{"NoDoorSys", false, {"--fill"}, "   Sysop You have 60 Minites left"},
-        FillCase{"FileNamed", true, {"--fill", "NODE1/VESTREL.BBS"}, "   Sysop You have 60 Minites left"},
+        FillCase{"FromDoorSys", {}, {"--fill"}, "   Walter You have 45 Minites left"},
+        FillCase{"FromDoor32Sys", {"DOOR.SYS"}, {"--fill"}, "   Walter You have 45 Minites left"},
+        FillCase{"NoDropFile", {"DOOR.SYS", "DOOR32.SYS"}, {"--fill"}, "   Sysop You have 60 Minites left"},
+        FillCase{"FileNamed", {}, {"--fill", "NODE1/VESTREL.BBS"}, "   Sysop You have 60 Minites left"},
         // A plain ANSI file, the same for every caller, says which page it is.
-        FillCase{"PageOfPagesWithoutFill", true, {}, "   Page 1 of 2"},
+        FillCase{"PageOfPagesWithoutFill", {}, {}, "   Page 1 of 2"},
         // For a host that acts on the codes, below a kept @NOPAUSE@.
-        FillCase{"KeptWithThePauseCodes", true, {"--keep-pause"}, "   @FIRST@ You have @LEFT@ Minites left", 18}),
+        FillCase{"KeptWithThePauseCodes", {}, {"--keep-pause"}, "   @FIRST@ You have @LEFT@ Minites left", 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Door and caller names that spell markup, display codes, RIPscrip and

@@ -1,8 +1,7 @@
-// Reading DOOR.SYS for the preview; a drop file that is not there is no failure.
+// Reading the drop file for the preview; a drop file that is not there is no failure.
 #include "viewer/caller_values.h"
 
-#include <vector>
-
+#include "common/drop_file.h"
 #include "common/failure.h"
 
 namespace vestrel {
@@ -19,26 +18,20 @@ Text trimmed(std::string_view text) {
 
 CallerValues sample_caller() { return CallerValues{"Sysop", "60"}; }
 
-CallerValues read_caller(Channels& channels, std::string_view drop_file_path) {
+CallerValues read_caller(FileSystem& files, Channels& channels, std::string_view drop_file_path) {
   CallerValues caller = sample_caller();
   if (drop_file_path.empty()) return caller;
-  std::vector<Text> lines;
+  DropFile drop;
   try {
-    Real channel = channels.lowest_free();
-    channels.open(drop_file_path, OpenMode::kReading, channel);
-    while (static_cast<int>(lines.size()) < kMinutesLeftLine && !channels.at_end(channel)) {
-      lines.push_back(channels.read_whole_line(channel));
-    }
-    channels.close(channel);
+    drop = read_drop_file(channels, drop_file_to_read(files, drop_file_path));
   } catch (const Failure&) {
     channels.abandon_all();
     return caller;
   }
-  auto line = [&lines](int number) { return number <= static_cast<int>(lines.size()) ? lines[number - 1] : Text(); };
-  Text name = trimmed(line(kFullNameLine));
+  Text name = trimmed(drop.caller_name());
   Text first = name.substr(0, name.find(' '));
   if (!first.empty()) caller.first_name = first;
-  Text minutes = trimmed(line(kMinutesLeftLine));
+  Text minutes = trimmed(drop.minutes_left());
   if (!minutes.empty()) caller.minutes_left = minutes;
   return caller;
 }

@@ -65,7 +65,7 @@ int show_text_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptio
   rules.keep_pause_codes = options.keep_pause && options.mode != ViewMode::kHtml;
   rules.fill = options.fill;
   if (on_screen || options.fill) {
-    rules.caller = options.file ? sample_caller() : read_caller(runtime.channels, source.drop_file_path);
+    rules.caller = options.file ? sample_caller() : read_caller(runtime.files, runtime.channels, source.drop_file_path);
   }
 
   switch (options.mode) {

@@ -1,8 +1,10 @@
-// The DOOR.SYS adjustment on any file and any of "/NR" and "/BD": the lines
-// are the whole lines of the data; the file is rewritten only when line 2
-// or line 20 changed as the rules say, and then holds every line read, each
-// with CR LF, lines 2 and 20 alone changed, followed by every byte from a
-// Ctrl-Z on (the line a Ctrl-Z cut keeps no line end of its own).
+// The drop file adjustment on any file, DOOR.SYS or DOOR32.SYS, and any of
+// "/NR" and "/BD": the lines are the whole lines of the data (or, when the
+// first line ends in LF alone, the lines between LFs); the file is rewritten
+// only when the baud or graphics line changed as the rules say, and then
+// holds every line read, each with the file's line end, those two lines alone
+// changed, followed by every byte from a Ctrl-Z on (the line a Ctrl-Z cut
+// keeps no line end of its own).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +18,17 @@ using namespace vestrel;
 
 namespace {
 
-constexpr std::string_view kPath = "DOOR.SYS";
+// Where each kind keeps the baud rate and graphics, and what /NR does.
+struct Kind {
+  std::string_view path;
+  int baud_line;
+  int graphics_line;
+  int name_line;
+  std::string_view rip;
+  std::string_view no_rip;
+};
+constexpr Kind kDoorSys{"DOOR.SYS", 2, 20, 10, "RIP", "GR"};
+constexpr Kind kDoor32Sys{"DOOR32.SYS", 3, 10, 6, "3", "1"};
 
 class ScreenTerminal : public Terminal {
  public:
@@ -29,11 +41,31 @@ class ScreenTerminal : public Terminal {
   std::string screen;
 };
 
+bool lf_alone(std::string_view bytes) {
+  std::string_view data = bytes.substr(0, bytes.find('\x1a'));
+  std::size_t end = data.find_first_of("\r\n");
+  return end != std::string_view::npos && data[end] == '\n';
+}
+
 // The whole lines of the data, as the reader must find them.
 std::vector<Text> whole_lines(std::string_view bytes, bool* last_ended = nullptr) {
   std::string_view data = bytes.substr(0, bytes.find('\x1a'));
-  TextSource text(data);
   std::vector<Text> lines;
+  if (lf_alone(bytes)) {
+    // NUL bytes are no data; every LF ends a line.
+    std::string kept;
+    for (char c : data) {
+      if (c != '\0') kept += c;
+    }
+    std::size_t at = 0;
+    for (std::size_t end; (end = kept.find('\n', at)) != std::string::npos; at = end + 1) {
+      lines.push_back(kept.substr(at, end - at));
+    }
+    if (at < kept.size()) lines.push_back(kept.substr(at));
+    if (last_ended) *last_ended = at == kept.size();
+    return lines;
+  }
+  TextSource text(data);
   FieldEnd how = FieldEnd::kLineEnd;
   while (fuzz::data_left(data, text.position())) lines.push_back(read_whole_line(text, &how));
   if (last_ended) *last_ended = how == FieldEnd::kLineEnd;
@@ -54,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   bool no_rip = data[0] & 1;
   bool baud = data[0] & 2;
+  const Kind& kind = data[0] & 32 ? kDoor32Sys : kDoorSys;
+  const std::string kPath(kind.path);
   Text tail = Text(no_rip ? "*05 /NR" : "*05") + (baud ? " /BD" : "");
   std::string_view bytes = fuzz::as_text(data + 1, size - 1);
 
@@ -69,12 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t ctrl_z = bytes.find('\x1a');
   std::string past_data(ctrl_z == std::string_view::npos ? std::string_view() : bytes.substr(ctrl_z));
   auto line = [&](int number) { return number <= static_cast<int>(read.size()) ? read[number - 1] : Text(); };
-  bool set_gr = no_rip && line(kGraphicsLine) == "RIP";
+  bool set_gr = no_rip && line(kind.graphics_line) == kind.rip;
   bool lower_baud = false;
   std::optional<FailureCode> baud_failure;
   if (baud) {
     try {
-      lower_baud = text_to_number(line(kBaudLine)) > 14400;
+      lower_baud = text_to_number(line(kind.baud_line)) > 14400;
     } catch (const Failure& failure) {
       baud_failure = failure.code();
     }
@@ -90,10 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(!baud_failure);
   std::vector<Text> adjusted = read;
-  if (set_gr) adjusted[kGraphicsLine - 1] = "GR";
-  if (lower_baud) adjusted[kBaudLine - 1] = "19200";
+  if (set_gr) adjusted[kind.graphics_line - 1] = kind.no_rip;
+  if (lower_baud) adjusted[kind.baud_line - 1] = "19200";
   FUZZ_CHECK(drop.lines == adjusted);
-  FUZZ_CHECK(drop.line(kCallerNameLine) == line(kCallerNameLine));
+  FUZZ_CHECK(drop.caller_name() == line(kind.name_line));
   const std::string& after = memory.files.at(std::string(kPath));
   std::string dots(read.size(), '.');
   if (!set_gr && !lower_baud) {
@@ -104,18 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string expected;
   bool last_cut = !last_ended && !past_data.empty();
+  bool lf = lf_alone(bytes);
   for (std::size_t i = 0; i < adjusted.size(); ++i) {
     expected += adjusted[i];
-    if (i + 1 < adjusted.size() || !last_cut) expected += "\r\n";
+    if (i + 1 < adjusted.size() || !last_cut) expected += lf ? "\n" : "\r\n";
   }
   expected += past_data;
   FUZZ_CHECK(after == expected);
   FUZZ_CHECK(without_line_ends(terminal.screen) == dots + (set_gr ? "Setting RIP to GR" : "") + dots);
 
   // Read again, the file gives the same lines; a last line that ends in a
-  // lone LF cannot keep its end, since the CR after an LF belongs to the line.
+  // lone LF cannot keep its CR LF end, since the CR after an LF belongs to the line.
   std::vector<Text> again = whole_lines(after);
-  if (!last_cut && !adjusted.empty() && !adjusted.back().empty() && adjusted.back().back() == '\n') {
+  if (!lf && !last_cut && !adjusted.empty() && !adjusted.back().empty() && adjusted.back().back() == '\n') {
     FUZZ_CHECK(again.size() == adjusted.size());
     FUZZ_CHECK(again.back() == adjusted.back() + "\r\n");
     again.back() = adjusted.back();
