@@ -234,6 +234,77 @@ TEST(HostRecipes, DosBatchFile) {
   EXPECT_EQ(split_lines(testing::read_file(c / "NODE2/DOOR.SYS")).at(19), "GR");
 }
 
+TEST(HostRecipes, EnigmaPreCommandWithAReplacedEnvironment) {
+  HostBoard board("enigma", "/home/enigma");
+  std::string menus = board.recipe("doors.hjson");
+  std::vector<std::string> types = values_of(menus, "dropFileType:");
+  std::vector<std::string> commands = values_of(menus, "cmd:");
+  std::vector<std::string> pre_commands = values_of(menus, "preCmd:");
+  std::vector<std::string> pre_args = values_of(menus, "preCmdArgs:");
+  ASSERT_EQ(types.size(), 2u);
+  ASSERT_EQ(pre_commands.size(), 2u);
+  ASSERT_EQ(pre_args.size(), 2u);
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(types[0], "DOOR");
+  EXPECT_EQ(types[1], "DOOR32");
+  std::vector<std::string> shown;
+  for (const std::string& art : values_of(menus, "art:")) shown.push_back(art);
+  ASSERT_EQ(shown.size(), 2u);
+
+  std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/home/enigma/vestrel");
+  const std::string drop_dir = "/home/enigma/enigma-bbs/drop/node1/";
+  struct Door {
+    int number;
+    std::string drop_name, drop_bytes, caller;
+  };
+  const Door doors[] = {
+      {5, "DOOR.SYS", door_sys("Ada Lovelace", "\r\n"), "Ada Lovelace"},
+      // ENiGMA½ writes door32.sys, and has deleted the last door's DOOR.SYS.
+      {7, "door32.sys", door32_sys("Grace Hopper", "amazing_grace", "\r\n"), "Grace Hopper"},
+  };
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(commands[i]);
+    board.write(drop_dir + doors[i].drop_name, doors[i].drop_bytes);
+    std::vector<std::string> args = json_strings(pre_args[i]);
+    for (std::string& arg : args) arg = board.map(replace_all(arg, "{node}", "1"));
+    // preCmd starts in the door's cwd, the directory of cmd; env: {} leaves it nothing.
+    fs::path cwd = board.real(commands[i]).parent_path();
+    fs::create_directories(cwd);
+    run_in(pre_commands[i], args, cwd, {});
+    expect_stamped_and_shown(board, node_file, doors[i].number, doors[i].caller, {shown[0]});
+    EXPECT_TRUE(fs::exists(board.real(shown[1])));
+    fs::remove(board.real(drop_dir + doors[i].drop_name));
+  }
+  // After vledit, with no drop file left: the node alone rebuilds its menus.
+  for (const std::string& page : shown) fs::remove(board.real(page));
+  run_in(std::string(VESTREL_BIN) + "/vestrel", {"#01"}, board.real("/home/enigma/vestrel"), {});
+  expect_stamped_and_shown(board, node_file, 7, "Grace Hopper", {shown[0]});
+  EXPECT_TRUE(fs::exists(board.real(shown[1])));
+}
+
+TEST(HostRecipes, SynchronetCommandLineBeforeTheDoor) {
+  HostBoard board("synchronet", "/sbbs");
+  std::string ini = board.recipe("xtrn.ini");
+  std::vector<std::string> command = values_of(ini, "cmd=");
+  std::vector<std::string> startup_dir = values_of(ini, "startup_dir=");
+  ASSERT_EQ(command.size(), 1u);
+  ASSERT_EQ(startup_dir.size(), 1u);
+  EXPECT_EQ(values_of(ini, "type="), std::vector<std::string>{"3"});
+
+  std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/sbbs/vestrel");
+  board.install_door(startup_dir[0]);
+  // A native program's DOOR.SYS, in the node directory, with LF line ends;
+  // beside it the DOOR32.SYS of another door, which Synchronet leaves there.
+  board.write_stale("/sbbs/node1/DOOR32.SYS", door32_sys("Stale Caller", "stale", "\n"));
+  board.write(node_file[1], door_sys("Linus Benedict", "\n"));
+  std::string line = replace_all(replace_all(command[0], "%#", "1"), "%f", node_file[1]);
+  run_in("/bin/sh", {"-c", board.map(line)}, board.real(startup_dir[0]), kShellEnvironment);
+
+  expect_stamped_and_shown(board, node_file, 5, "Linus Benedict", {node_file[2], node_file[3]});
+  EXPECT_EQ(board.door_ran(startup_dir[0]),
+            board.real(startup_dir[0]).string() + "\n" + board.real(node_file[1]).string() + "\n");
+}
+
 TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
   HostBoard board("mystic", "/mystic");
   std::string menu = board.recipe("doors-menu.txt");
@@ -244,16 +315,16 @@ TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/mystic/vestrel");
   board.install("vestrel-door.sh", "/mystic/vestrel");
-  // DG with /DOS: DOOR.SYS with CR LF in the node's temp directory, where the
-  // last door's D3 left a door32.sys.
+  // DG: DOOR.SYS with LF alone, as Mystic on Linux writes it, in the node's
+  // temp directory, where the last door's D3 left a door32.sys.
   board.write_stale("/mystic/temp1/door32.sys", door32_sys("Stale Caller", "stale", "\n"));
-  board.write("/mystic/temp1/DOOR.SYS", door_sys("Mona Lisa", "\r\n"));
+  board.write("/mystic/temp1/DOOR.SYS", door_sys("Mona Lisa", "\n"));
   std::vector<std::string> words;
   for (std::size_t at = 0; at < actions[0].size();) {
     std::size_t end = actions[0].find(' ', at);
     if (end == std::string::npos) end = actions[0].size();
     std::string word = replace_all(actions[0].substr(at, end - at), "%3", "1");
-    if (!word.empty() && word != "/DOS") words.push_back(board.map(word));
+    if (!word.empty()) words.push_back(board.map(word));
     at = end + 1;
   }
   ASSERT_GE(words.size(), 1u);
@@ -301,8 +372,9 @@ TEST(HostRecipes, TalismanDoorScript) {
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/bbs/vestrel");
   board.install("lord.sh", fs::path(script).parent_path().string());
   board.install_door("/bbs/doors/lord");
-  board.write(node_file[1], door_sys("Tom Talbot", "\r\n"));
-  board.write("/bbs/temp/1/door32.sys", door32_sys("Tom Talbot", "tommy", "\r\n"));
+  // Both kinds for every door; which line ends is not documented, so LF alone.
+  board.write(node_file[1], door_sys("Tom Talbot", "\n"));
+  board.write("/bbs/temp/1/door32.sys", door32_sys("Tom Talbot", "tommy", "\n"));
   run_in(board.map(script), {"1"}, board.real("/bbs"), kShellEnvironment);
 
   expect_stamped_and_shown(board, node_file, 5, "Tom Talbot", {"/bbs/gfiles/" + json_strings(gfile[0]).at(0) + ".ans"});
