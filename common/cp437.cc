@@ -59,24 +59,24 @@ constexpr Alias kAliases[] = {
     {0x2126, 0xEA},  // ohm sign for omega
 };
 
-// A glyph in UTF-8: the table's characters need at most three bytes.
-struct Glyph {
-  char bytes[3];
+// A character in UTF-8.
+struct Utf8 {
+  char bytes[4];
   unsigned char size;
 };
 
-constexpr Glyph encode_utf8(char32_t c) {
-  if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
-  if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
-  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (c & 0x3F))},
-          3};
+constexpr Utf8 utf8_bytes(char32_t c) {
+  auto part = [c](int shift, unsigned lead) { return static_cast<char>(lead | ((c >> shift) & 0x3F)); };
+  if (c < 0x80) return {{static_cast<char>(c), 0, 0, 0}, 1};
+  if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), part(0, 0x80), 0, 0}, 2};
+  if (c < 0x10000) return {{static_cast<char>(0xE0 | (c >> 12)), part(6, 0x80), part(0, 0x80), 0}, 3};
+  return {{static_cast<char>(0xF0 | (c >> 18)), part(12, 0x80), part(6, 0x80), part(0, 0x80)}, 4};
 }
 
-constexpr std::array<Glyph, 256> kGlyphs = [] {
-  std::array<Glyph, 256> glyphs{};
-  for (int b = 0; b < 256; ++b) glyphs[b] = encode_utf8(kCodePoints[b]);
-  glyphs[0] = encode_utf8(U' ');  // a PC shows NUL as a blank
+constexpr std::array<Utf8, 256> kGlyphs = [] {
+  std::array<Utf8, 256> glyphs{};
+  for (int b = 0; b < 256; ++b) glyphs[b] = utf8_bytes(kCodePoints[b]);
+  glyphs[0] = utf8_bytes(U' ');  // a PC shows NUL as a blank
   return glyphs;
 }();
 
@@ -147,6 +147,16 @@ std::optional<char32_t> decode_utf8(std::string_view sequence) {
   constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
   return c;
+}
+
+std::optional<unsigned char> cp437_byte_of_utf8(std::string_view sequence) {
+  std::optional<char32_t> code_point = decode_utf8(sequence);
+  return code_point ? cp437_byte(*code_point) : std::nullopt;
+}
+
+std::string encode_utf8(char32_t code_point) {
+  Utf8 utf8 = utf8_bytes(code_point);
+  return {utf8.bytes, utf8.size};
 }
 
 }  // namespace vestrel

@@ -39,4 +39,11 @@ int utf8_sequence_length(unsigned char lead);
 // overlong, a surrogate, beyond U+10FFFF or not exactly one character.
 std::optional<char32_t> decode_utf8(std::string_view sequence);
 
+// The byte of a character typed in UTF-8 (one whole sequence): nothing
+// when the sequence is malformed or code page 437 lacks the character.
+std::optional<unsigned char> cp437_byte_of_utf8(std::string_view sequence);
+
+// One character in UTF-8, 1 to 4 bytes.
+std::string encode_utf8(char32_t code_point);
+
 }  // namespace vestrel

@@ -3,7 +3,6 @@
 #include "common/line_editor.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "common/cp437.h"
 #include "common/pc_colours.h"
@@ -24,16 +23,12 @@ constexpr int kTab = 0x09;
 constexpr int kLf = 0x0A;
 constexpr int kCr = 0x0D;
 constexpr int kCtrlU = 0x15;
-constexpr int kEscape = 0x1B;
 constexpr int kDel = 0x7F;
 
-// How long the rest of an escape sequence may take before Esc counts as a key of its own.
-constexpr int kEscapeWaitMs = 50;
-
-enum class Key { kCharacter, kEnter, kStop, kBackspace, kDelete, kLeft, kRight, kHome, kEnd, kClear, kIgnored };
+enum class Edit { kCharacter, kEnter, kStop, kBackspace, kDelete, kLeft, kRight, kHome, kEnd, kClear, kIgnored };
 
 struct Keystroke {
-  Key key;
+  Edit edit;
   unsigned char byte = 0;  // of a character
 };
 
@@ -42,7 +37,7 @@ struct Keystroke {
 // columns worked out from where the line began.
 class LineEditor {
  public:
-  LineEditor(KeyBytes& keys, const std::function<void(std::string_view)>& show, int start_column, int width)
+  LineEditor(KeyReader& keys, const std::function<void(std::string_view)>& show, int start_column, int width)
       : keys_(keys), show_(show), start_(static_cast<std::size_t>(start_column)),
         width_(static_cast<std::size_t>(width)) {}
 
@@ -51,39 +46,39 @@ class LineEditor {
   std::optional<Text> run() {
     for (;;) {
       Keystroke stroke = read_key();
-      switch (stroke.key) {
-        case Key::kCharacter: insert(stroke.byte); break;
-        case Key::kEnter:
+      switch (stroke.edit) {
+        case Edit::kCharacter: insert(stroke.byte); break;
+        case Edit::kEnter:
           move_to(text_.size());
           // At the right edge the cursor already went on to a fresh row.
           if (text_.empty() || column(text_.size()) != 0) screen_ += "\r\n";
           flush();
           return text_;
-        case Key::kStop:
+        case Edit::kStop:
           move_to(text_.size());
           flush();
           return std::nullopt;
-        case Key::kBackspace:
+        case Edit::kBackspace:
           if (cursor_ > 0) erase(cursor_ - 1);
           break;
-        case Key::kDelete:
+        case Edit::kDelete:
           if (cursor_ < text_.size()) erase(cursor_);
           break;
-        case Key::kLeft:
+        case Edit::kLeft:
           if (cursor_ > 0) move_to(cursor_ - 1);
           break;
-        case Key::kRight:
+        case Edit::kRight:
           if (cursor_ < text_.size()) move_to(cursor_ + 1);
           break;
-        case Key::kHome: move_to(0); break;
-        case Key::kEnd: move_to(text_.size()); break;
-        case Key::kClear: {
+        case Edit::kHome: move_to(0); break;
+        case Edit::kEnd: move_to(text_.size()); break;
+        case Edit::kClear: {
           std::size_t old_size = text_.size();
           text_.clear();
           repaint(0, old_size, 0);
           break;
         }
-        case Key::kIgnored: break;
+        case Edit::kIgnored: break;
       }
       flush();
     }
@@ -93,87 +88,38 @@ class LineEditor {
   std::size_t end_cell() const { return start_ + cursor_; }
 
  private:
-  int next_byte() {
-    if (pushed_back_ >= 0) return std::exchange(pushed_back_, -1);
-    return keys_.next();
-  }
-
+  // A lone Esc clears the line, as DOS's line editor does.
   Keystroke read_key() {
-    int b = next_byte();
-    switch (b) {
-      case -1:
-      case kCtrlC: return {Key::kStop};
+    Key key = keys_.next();
+    switch (key.kind) {
+      case Key::Kind::kByte: break;
+      case Key::Kind::kCharacter: return {Edit::kCharacter, key.byte};
+      case Key::Kind::kEscape: return {Edit::kClear};
+      case Key::Kind::kLeft: return {Edit::kLeft};
+      case Key::Kind::kRight: return {Edit::kRight};
+      case Key::Kind::kHome: return {Edit::kHome};
+      case Key::Kind::kEnd: return {Edit::kEnd};
+      case Key::Kind::kDelete: return {Edit::kDelete};
+      case Key::Kind::kOtherSequence: return {Edit::kIgnored};
+      case Key::Kind::kNoMore: return {Edit::kStop};
+    }
+    switch (key.byte) {
+      case kCtrlC: return {Edit::kStop};
       case kCr:
-      case kLf: return {Key::kEnter};
+      case kLf: return {Edit::kEnter};
       case kDel:
-      case kCtrlH: return {Key::kBackspace};
-      case kCtrlD: return {Key::kDelete};
-      case kCtrlB: return {Key::kLeft};
-      case kCtrlF: return {Key::kRight};
-      case kCtrlA: return {Key::kHome};
-      case kCtrlE: return {Key::kEnd};
-      case kCtrlU: return {Key::kClear};
-      case kEscape: return read_escape();
-      case kTab: return {Key::kCharacter, static_cast<unsigned char>(b)};
+      case kCtrlH: return {Edit::kBackspace};
+      case kCtrlD: return {Edit::kDelete};
+      case kCtrlB: return {Edit::kLeft};
+      case kCtrlF: return {Edit::kRight};
+      case kCtrlA: return {Edit::kHome};
+      case kCtrlE: return {Edit::kEnd};
+      case kCtrlU: return {Edit::kClear};
+      case kTab: return {Edit::kCharacter, key.byte};
       default: break;
     }
-    if (b < 0x20) return {Key::kIgnored};
-    if (b < 0x80) return {Key::kCharacter, static_cast<unsigned char>(b)};
-    return {Key::kCharacter, read_utf8(static_cast<unsigned char>(b))};
-  }
-
-  // A lone Esc clears the line, as DOS's line editor does; the cursor keys
-  // come as "ESC [" or "ESC O" sequences.
-  Keystroke read_escape() {
-    if (!keys_.wait(kEscapeWaitMs)) return {Key::kClear};
-    int b = next_byte();
-    if (b == 'O') {
-      switch (next_byte()) {
-        case 'C': return {Key::kRight};
-        case 'D': return {Key::kLeft};
-        case 'H': return {Key::kHome};
-        case 'F': return {Key::kEnd};
-        default: return {Key::kIgnored};
-      }
-    }
-    if (b != '[') {
-      pushed_back_ = b;  // Esc, then a key of its own
-      return {Key::kClear};
-    }
-    std::string parameters;
-    int final_byte = next_byte();
-    for (; final_byte >= 0x20 && final_byte < 0x40; final_byte = next_byte()) {
-      parameters += static_cast<char>(final_byte);
-    }
-    std::string first = parameters.substr(0, parameters.find(';'));
-    switch (final_byte) {
-      case 'C': return {Key::kRight};
-      case 'D': return {Key::kLeft};
-      case 'H': return {Key::kHome};
-      case 'F': return {Key::kEnd};
-      case '~':
-        if (first == "1" || first == "7") return {Key::kHome};
-        if (first == "4" || first == "8") return {Key::kEnd};
-        if (first == "3") return {Key::kDelete};
-        return {Key::kIgnored};
-      default: return {Key::kIgnored};
-    }
-  }
-
-  // A character typed in UTF-8, as its code page 437 byte, "?" where there is none.
-  unsigned char read_utf8(unsigned char lead) {
-    std::string sequence(1, static_cast<char>(lead));
-    for (int i = 1; i < utf8_sequence_length(lead); ++i) {
-      int b = next_byte();
-      if (b < 0x80 || b >= 0xC0) {  // not a continuation: it begins the next key
-        pushed_back_ = b;
-        break;
-      }
-      sequence += static_cast<char>(b);
-    }
-    std::optional<char32_t> code_point = decode_utf8(sequence);
-    std::optional<unsigned char> byte = code_point ? cp437_byte(*code_point) : std::nullopt;
-    return byte.value_or('?');
+    if (key.byte < 0x20) return {Edit::kIgnored};
+    return {Edit::kCharacter, key.byte};
   }
 
   void insert(unsigned char byte) {
@@ -224,19 +170,18 @@ class LineEditor {
     screen_.clear();
   }
 
-  KeyBytes& keys_;
+  KeyReader& keys_;
   const std::function<void(std::string_view)>& show_;
   std::size_t start_;
   std::size_t width_;
   Text text_;
   std::size_t cursor_ = 0;
-  int pushed_back_ = -1;
   std::string screen_;
 };
 
 }  // namespace
 
-EditedLine edit_line(KeyBytes& keys, const std::function<void(std::string_view)>& show, int start_column,
+EditedLine edit_line(KeyReader& keys, const std::function<void(std::string_view)>& show, int start_column,
                      int width) {
   LineEditor editor(keys, show, start_column, width);
   EditedLine edited;

@@ -8,20 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/terminal_keys.h"
 #include "common/text.h"
 
 namespace vestrel {
-
-// The keys as a terminal sends them: characters in UTF-8, the cursor keys as
-// ANSI escape sequences, control keys as their bytes.
-class KeyBytes {
- public:
-  virtual ~KeyBytes() = default;
-  // One byte, or -1 at the end of input.
-  virtual int next() = 0;
-  // True as soon as a byte, or the end of input, waits; false after timeout_ms without.
-  virtual bool wait(int timeout_ms) = 0;
-};
 
 struct EditedLine {
   std::optional<Text> line;  // nothing at Ctrl-C or the end of input
@@ -31,7 +21,7 @@ struct EditedLine {
 // One line typed at a terminal, edited in place: what it shows goes to show
 // as UTF-8 with ANSI cursor moves. The line may run over several rows of a
 // screen width columns wide; it began at start_column.
-EditedLine edit_line(KeyBytes& keys, const std::function<void(std::string_view)>& show, int start_column,
+EditedLine edit_line(KeyReader& keys, const std::function<void(std::string_view)>& show, int start_column,
                      int width);
 
 // The line as it comes from a pipe or file: a CR before the LF dropped, a

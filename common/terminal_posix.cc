@@ -1,6 +1,5 @@
-// The console device on POSIX: on a terminal, ANSI colours, code page 437
-// glyphs in UTF-8 and a raw-mode line editor; elsewhere the bare bytes, and
-// typed lines taken as they come.
+// The console device on POSIX: a pair of descriptors, termios for raw mode,
+// poll for waiting keys, the window size by ioctl.
 #include "common/terminal_posix.h"
 
 #include <poll.h>
@@ -15,23 +14,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
-#include <string>
-#include <utility>
 
-#include "common/cp437.h"
-#include "common/line_editor.h"
+#include "common/console_terminal.h"
+#include "common/terminal_device.h"
 
 namespace vestrel {
 
 namespace {
 
-
-constexpr int kCtrlC = 0x03;
-constexpr int kEscape = 0x1B;
-// How long the rest of an escape sequence may take before Esc counts as a key of its own.
-constexpr int kEscapeWaitMs = 50;
 constexpr int kDefaultWidth = 80;
-constexpr int kLongestPause = 24 * 60 * 60;  // seconds; keeps the wait within poll's reach
+constexpr std::size_t kDiscardBuffer = 64;  // a key and the rest of its escape sequence
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -68,20 +60,14 @@ bool wait_for_input(int fd, int timeout_ms) {
   }
 }
 
-int terminal_width(int fd) {
-  winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return kDefaultWidth;
-}
-
 // The mode to put back on the exit paths that run no destructors.
 volatile std::sig_atomic_t g_raw_active = 0;
 int g_raw_fd = -1;
 termios g_cooked_mode{};
 
 constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT};
-struct sigaction g_previous_actions[sizeof kFatalSignals / sizeof kFatalSignals[0]];
-bool g_taken_over[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+struct sigaction g_previous_actions[std::size(kFatalSignals)];
+bool g_taken_over[std::size(kFatalSignals)];
 
 void put_back_cooked_mode() {
   if (g_raw_active) ::tcsetattr(g_raw_fd, TCSANOW, &g_cooked_mode);
@@ -94,6 +80,28 @@ extern "C" void restore_at_exit() { put_back_cooked_mode(); }
 extern "C" void restore_on_signal(int signal_number) {
   put_back_cooked_mode();
   ::raise(signal_number);
+}
+
+// Only signals that would end the program as they stand; a program's own handlers are left alone.
+void take_over_signals() {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    g_taken_over[i] = false;
+    struct sigaction current {};
+    if (::sigaction(kFatalSignals[i], nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
+    struct sigaction ours {};
+    ours.sa_handler = restore_on_signal;
+    ours.sa_flags = SA_RESETHAND;
+    sigemptyset(&ours.sa_mask);
+    g_taken_over[i] = ::sigaction(kFatalSignals[i], &ours, &g_previous_actions[i]) == 0;
+  }
+}
+
+void give_back_signals() {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    if (g_taken_over[i]) ::sigaction(kFatalSignals[i], &g_previous_actions[i], nullptr);
+    g_taken_over[i] = false;
+  }
 }
 
 // Raw mode for the life of the object: every byte as it is typed, no echo,
@@ -133,199 +141,61 @@ class RawMode {
   RawMode& operator=(const RawMode&) = delete;
 
  private:
-  // Only signals that would end the program as they stand; a program's own handlers are left alone.
-  static void take_over_signals() {
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-      g_taken_over[i] = false;
-      struct sigaction current {};
-      if (::sigaction(kFatalSignals[i], nullptr, &current) != 0) continue;
-      if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
-      struct sigaction ours {};
-      ours.sa_handler = restore_on_signal;
-      ours.sa_flags = SA_RESETHAND;
-      sigemptyset(&ours.sa_mask);
-      g_taken_over[i] = ::sigaction(kFatalSignals[i], &ours, &g_previous_actions[i]) == 0;
-    }
-  }
-
-  static void give_back_signals() {
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-      if (g_taken_over[i]) ::sigaction(kFatalSignals[i], &g_previous_actions[i], nullptr);
-      g_taken_over[i] = false;
-    }
-  }
-
   int fd_;
   termios cooked_{};
   bool active_ = false;
 };
 
-class DescriptorKeys : public KeyBytes {
+class DescriptorDevice : public TerminalDevice {
  public:
-  explicit DescriptorKeys(int fd) : fd_(fd) {}
-  int next() override { return read_byte(fd_); }
-  bool wait(int timeout_ms) override { return wait_for_input(fd_, timeout_ms); }
-
- private:
-  int fd_;
-};
-
-class PosixTerminal : public Terminal {
- public:
-  PosixTerminal(int input_fd, int output_fd)
+  DescriptorDevice(int input_fd, int output_fd)
       : in_(input_fd), out_(output_fd), in_tty_(::isatty(input_fd) == 1), out_tty_(::isatty(output_fd) == 1) {
-    // A terminal that turns LF into CR LF itself gets LF alone, or every line end would carry two CRs.
     termios mode{};
-    if (out_tty_ && ::tcgetattr(out_, &mode) == 0 && (mode.c_oflag & OPOST) && (mode.c_oflag & ONLCR)) {
-      line_end_ = "\n";
-    }
+    adds_cr_ = out_tty_ && ::tcgetattr(out_, &mode) == 0 && (mode.c_oflag & OPOST) && (mode.c_oflag & ONLCR);
   }
 
-  ~PosixTerminal() override {
-    if (out_tty_ && coloured_) write_all(out_, "\x1b[0m");  // leave the shell its own colours
+  bool input_is_terminal() const override { return in_tty_; }
+  bool output_is_terminal() const override { return out_tty_; }
+  bool output_adds_cr() const override { return adds_cr_; }
+
+  void write(std::string_view bytes) override { write_all(out_, bytes); }
+  void show(std::string_view utf8) override { write_all(display(), utf8); }
+
+  int width() override {
+    winsize size{};
+    if (::ioctl(display(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return kDefaultWidth;
   }
 
-  void write(std::string_view bytes) override {
-    if (!out_tty_) {
-      write_all(out_, bytes);
-      return;
-    }
-    write_all(out_, cp437_to_utf8(bytes));
-    cells_ += bytes.size();
-  }
+  int next() override { return read_byte(in_); }
+  bool wait(int timeout_ms) override { return wait_for_input(in_, timeout_ms); }
 
-  void line_end() override {
-    write_all(out_, line_end_);
-    cells_ = 0;
-  }
-
-  void clear_screen() override {
-    if (!out_tty_) return;
-    // The erase fills with the background of the colours just set.
-    write_all(out_, colour_sequence() + "\x1b[2J\x1b[H");
-    cells_ = 0;
-  }
-
-  void set_colour(int foreground, int background) override {
-    foreground_ = foreground & 15;
-    background_ = background & 7;
-    coloured_ = true;
-    if (out_tty_) write_all(out_, colour_sequence());
-  }
-
-  std::optional<Text> read_line() override { return in_tty_ ? edit_line() : take_line(); }
-
-  std::optional<unsigned char> read_key() override {
-    if (in_tty_) keep_raw_mode();
-    int b = pushed_back_ >= 0 ? std::exchange(pushed_back_, -1) : read_byte(in_);
-    if (b < 0 || b == kCtrlC) return std::nullopt;
-    if (!in_tty_) return static_cast<unsigned char>(b);
-    // The rest of the key's escape sequence or UTF-8 character, so that none of it counts as the next key.
-    if (b == kEscape) {
-      if (!wait_for_input(in_, kEscapeWaitMs)) return kEscape;
-      int next = read_byte(in_);
-      if (next == '[') {
-        for (int c = read_byte(in_); c >= 0x20 && c < 0x40; c = read_byte(in_)) {
-        }
-      } else if (next == 'O') {
-        read_byte(in_);
-      } else {
-        pushed_back_ = next;  // Esc, then a key of its own
-      }
-      return kEscape;
-    }
-    if (b < 0x80) return static_cast<unsigned char>(b);
-    std::string sequence(1, static_cast<char>(b));
-    for (int i = 1; i < utf8_sequence_length(static_cast<unsigned char>(b)); ++i) {
-      int c = read_byte(in_);
-      if (c < 0x80 || c >= 0xC0) {
-        pushed_back_ = c;
-        break;
-      }
-      sequence += static_cast<char>(c);
-    }
-    std::optional<char32_t> code_point = decode_utf8(sequence);
-    std::optional<unsigned char> byte = code_point ? cp437_byte(*code_point) : std::nullopt;
-    return byte.value_or('?');
-  }
-
-  void pause(int seconds) override {
-    if (seconds <= 0) return;
-    int wait_ms = 1000 * std::min(seconds, kLongestPause);
-    if (!in_tty_) {
-      wait_for_input(in_, wait_ms);  // input that waits stays for the next prompt
-      return;
-    }
-    keep_raw_mode();
-    if (wait_for_input(in_, wait_ms)) {
-      char key[64];  // the key, and the rest of its escape sequence, so that none of it reaches the next prompt
-      while (::read(in_, key, sizeof key) < 0 && errno == EINTR) {
-      }
-    }
-  }
-
- private:
-  // Echoed, so that the output reads as the screen would.
-  std::optional<Text> take_line() {
-    std::optional<Text> line = take_piped_line([this] { return read_byte(in_); });
-    if (!line) return line;
-    write(*line);
-    line_end();
-    return line;
-  }
-
-  std::optional<Text> edit_line() {
-    // Editing shows on the terminal that is typed at, also when the output goes elsewhere.
-    int display = out_tty_ ? out_ : in_;
-    int width = terminal_width(display);
-    std::size_t start = out_tty_ ? cells_ % static_cast<std::size_t>(width) : 0;
-    if (out_tty_ && cells_ > 0 && start == 0) {
-      write_all(out_, "\r\n");  // the cursor waits at the right edge: begin the line on the next row
-    }
-    std::optional<Text> line;
-    std::size_t end_cell = 0;
-    {
-      keep_raw_mode();
-      DescriptorKeys keys(in_);
-      auto show = [display](std::string_view bytes) { write_all(display, bytes); };
-      EditedLine edited = vestrel::edit_line(keys, show, static_cast<int>(start), width);
-      line = edited.line;
-      end_cell = edited.end_cell;
-    }
-    cells_ = line ? 0 : end_cell;
-    if (line && !out_tty_) {
-      write(*line);
-      line_end();
-    }
-    return line;
-  }
-
-  // From the first prompt or pause to the end of the program: keys typed
-  // between two prompts wait unechoed for the next one, and a Ctrl-C among
-  // them ends the program there as a break, not as a signal.
-  void keep_raw_mode() {
+  void enter_raw_mode() override {
     if (!raw_) raw_ = std::make_unique<RawMode>(in_);
   }
 
-  std::string colour_sequence() const { return ansi_colour(coloured_, foreground_, background_); }
+  void discard_input() override {
+    char keys[kDiscardBuffer];
+    if (!wait_for_input(in_, 0)) return;
+    while (::read(in_, keys, sizeof keys) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  int display() const { return out_tty_ ? out_ : in_; }
 
   std::unique_ptr<RawMode> raw_;
-  int pushed_back_ = -1;  // a key read with the one before it
   int in_;
   int out_;
   bool in_tty_;
   bool out_tty_;
-  const char* line_end_ = out_tty_ ? "\r\n" : "\n";
-  std::size_t cells_ = 0;  // written since the last line end, for the line editor
-  bool coloured_ = false;  // until the first set_colour the terminal keeps its own colours
-  int foreground_ = 7;
-  int background_ = 0;
+  bool adds_cr_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Terminal> descriptor_terminal(int input_fd, int output_fd) {
-  return std::make_unique<PosixTerminal>(input_fd, output_fd);
+  return std::make_unique<ConsoleTerminal>(std::make_unique<DescriptorDevice>(input_fd, output_fd));
 }
 
 std::unique_ptr<Terminal> standard_terminal() { return descriptor_terminal(STDIN_FILENO, STDOUT_FILENO); }

@@ -108,8 +108,7 @@ PlayedScreen play_ansi(std::string_view bytes, bool utf8) {
       played.problems.push_back("control byte " + std::to_string(c) + " at byte " + std::to_string(i));
     } else if (utf8 && c >= 0x80) {
       std::size_t length = static_cast<std::size_t>(std::max(utf8_sequence_length(c), 1));
-      std::optional<char32_t> code_point = decode_utf8(bytes.substr(i, length));
-      std::optional<unsigned char> byte = code_point ? cp437_byte(*code_point) : std::nullopt;
+      std::optional<unsigned char> byte = cp437_byte_of_utf8(bytes.substr(i, length));
       if (!byte) played.problems.push_back("no code page 437 character at byte " + std::to_string(i));
       put(byte.value_or('?'));
       i += length - 1;

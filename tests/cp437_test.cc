@@ -153,5 +153,36 @@ TEST(Utf8, DecodesOneCharacter) {
   }
 }
 
+TEST(Utf8, EncodesOneCharacter) {
+  struct Case {
+    char32_t character;
+    std::string_view sequence;
+  };
+  const Case cases[] = {
+      {U'\0', std::string_view("\0", 1)}, {U'A', "A"},       {U'\x7F', "\x7F"},
+      {U'\x80', "\xC2\x80"},               {U'é', "\xC3\xA9"}, {U'\x7FF', "\xDF\xBF"},
+      {U'\x800', "\xE0\xA0\x80"},          {U'€', "\xE2\x82\xAC"}, {U'\uFFFF', "\xEF\xBF\xBF"},
+      {U'\U00010000', "\xF0\x90\x80\x80"}, {U'\U0001F600', "\xF0\x9F\x98\x80"},
+      {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_BYTES_EQ(c.sequence, encode_utf8(c.character));
+    EXPECT_EQ(decode_utf8(encode_utf8(c.character)), c.character) << static_cast<unsigned>(c.character);
+  }
+}
+
+TEST(Utf8, TypedCharacterAsItsByte) {
+  struct Case {
+    std::string_view sequence;
+    std::optional<unsigned char> byte;
+  };
+  const Case cases[] = {
+      {"a", 'a'},           {"\xC3\xA9", 0x82},       {"\xE2\x95\x94", 0xC9}, {"\xE2\x98\xBA", 0x01},
+      {"\xCE\xB2", 0xE1},   {"\xE2\x82\xAC", std::nullopt}, {"\xC3", std::nullopt},   {"\xC0\x80", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp437_byte_of_utf8(c.sequence), c.byte) << visible(c.sequence);
+}
+
 }  // namespace
 }  // namespace vestrel

@@ -94,6 +94,37 @@ std::optional<Text> FakeTerminal::read_line() {
   return line;
 }
 
+int FakeTerminalDevice::next() {
+  std::deque<std::string>& typed = console_.typed;
+  while (!typed.empty() && typed.front().empty()) typed.pop_front();
+  if (typed.empty()) return -1;
+  auto b = static_cast<unsigned char>(typed.front().front());
+  typed.front().erase(0, 1);
+  return b;
+}
+
+bool FakeTerminalDevice::wait(int timeout_ms) {
+  std::deque<std::string>& typed = console_.typed;
+  if (typed.empty() || !typed.front().empty()) return true;
+  console_.events += "<wait " + std::to_string(timeout_ms) + ">";
+  typed.pop_front();  // the burst is over; the next comes after the time out
+  return false;
+}
+
+void FakeTerminalDevice::enter_raw_mode() {
+  if (!raw_) console_.events += "<raw>";
+  raw_ = true;
+}
+
+void FakeTerminalDevice::discard_input() {
+  console_.events += "<discard>";
+  if (!console_.typed.empty()) console_.typed.front().clear();
+}
+
+void FakeTerminalDevice::set_attributes(int foreground, int background) {
+  console_.events += "<attributes " + std::to_string(foreground) + "," + std::to_string(background) + ">";
+}
+
 namespace {
 
 class FaultyFile : public WritableFile {

@@ -18,6 +18,7 @@
 #include "common/failure.h"
 #include "common/file_system.h"
 #include "common/terminal.h"
+#include "common/terminal_device.h"
 
 namespace vestrel::testing {
 
@@ -78,6 +79,47 @@ class FakeTerminal : public Terminal {
 
  private:
   std::deque<std::string> typed_;
+};
+
+// What a fake console device was given and what it holds; owned by the
+// test, so that it outlives the terminal that owns the device.
+struct FakeConsole {
+  bool input_is_terminal = true;
+  bool output_is_terminal = true;
+  bool output_adds_cr = false;
+  bool takes_ansi = true;
+  int width = 80;
+  // Bursts of typed bytes: the keys of one burst wait together. Once a
+  // burst is read, one wait times out (or a read goes on to the next burst);
+  // after the last burst and its time out, the end of input.
+  std::deque<std::string> typed;
+  std::string written;  // to the output
+  std::string shown;    // to the terminal typed at, by the line editor
+  std::string events;   // "<raw>", "<discard>", "<attributes F,B>", "<restore>", "<clear>", "<wait N>"
+};
+
+class FakeTerminalDevice : public TerminalDevice {
+ public:
+  explicit FakeTerminalDevice(FakeConsole& console) : console_(console) {}
+
+  bool input_is_terminal() const override { return console_.input_is_terminal; }
+  bool output_is_terminal() const override { return console_.output_is_terminal; }
+  bool output_adds_cr() const override { return console_.output_adds_cr; }
+  void write(std::string_view bytes) override { console_.written += bytes; }
+  void show(std::string_view utf8) override { console_.shown += utf8; }
+  int width() override { return console_.width; }
+  int next() override;
+  bool wait(int timeout_ms) override;
+  void enter_raw_mode() override;
+  void discard_input() override;
+  bool takes_ansi() const override { return console_.takes_ansi; }
+  void set_attributes(int foreground, int background) override;
+  void restore_attributes() override { console_.events += "<restore>"; }
+  void clear() override { console_.events += "<clear>"; }
+
+ private:
+  FakeConsole& console_;
+  bool raw_ = false;
 };
 
 class FakeClock : public Clock {
