@@ -7,6 +7,7 @@
 
 #include "common/cp437.h"
 #include "common/line_editor.h"
+#include "common/pc_colours.h"
 
 namespace vestrel {
 
@@ -15,6 +16,15 @@ namespace {
 constexpr int kCtrlC = 0x03;
 constexpr unsigned char kEscape = 0x1B;
 constexpr int kLongestPause = 24 * 60 * 60;  // seconds; keeps the wait within every platform's reach
+
+// The ANSI sequence that sets a colour of the 16-colour text palette
+// (foreground 0-15, background 0-7), or that gives the terminal back its own
+// colours when the program set none.
+std::string ansi_colour(bool coloured, int foreground, int background) {
+  if (!coloured) return "\x1b[0m";
+  int ansi_foreground = (foreground < 8 ? 30 : 90) + ansi_colour_number(foreground);
+  return "\x1b[0;" + std::to_string(ansi_foreground) + ";" + std::to_string(40 + ansi_colour_number(background)) + "m";
+}
 
 }  // namespace
 

@@ -1,11 +1,10 @@
-// The line editor's keys and screen updates, the piped-line rules, and the
-// ANSI colours, the same on every terminal.
+// The line editor's keys and screen updates, and the piped-line rules, the
+// same on every terminal.
 #include "common/line_editor.h"
 
 #include <algorithm>
 
 #include "common/cp437.h"
-#include "common/pc_colours.h"
 #include "common/terminal.h"
 
 namespace vestrel {
@@ -202,14 +201,6 @@ std::optional<Text> take_piped_line(const std::function<int()>& read_byte) {
   if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > kMaxTypedLine) line.resize(kMaxTypedLine);
   return line;
-}
-
-std::string ansi_colour(bool coloured, int foreground, int background) {
-  if (!coloured) return "\x1b[0m";
-  foreground &= 15;
-  background &= 7;
-  int ansi_foreground = (foreground < 8 ? 30 : 90) + ansi_colour_number(foreground);
-  return "\x1b[0;" + std::to_string(ansi_foreground) + ";" + std::to_string(40 + ansi_colour_number(background)) + "m";
 }
 
 }  // namespace vestrel

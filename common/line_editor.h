@@ -1,5 +1,5 @@
 // Typed lines: edited in place on a terminal or console, or taken as they
-// come from a pipe or file. Shared by the POSIX and the Windows console.
+// come from a pipe or file: the two ways the console terminal takes a line.
 #pragma once
 
 #include <cstddef>
@@ -27,10 +27,5 @@ EditedLine edit_line(KeyReader& keys, const std::function<void(std::string_view)
 // The line as it comes from a pipe or file: a CR before the LF dropped, a
 // line over 255 characters cut there. Nothing at the end of input.
 std::optional<Text> take_piped_line(const std::function<int()>& read_byte);
-
-// The ANSI sequence that sets a colour of the 16-colour text palette
-// (foreground 0-15, background 0-7), or that gives the terminal back its own
-// colours when the program set none.
-std::string ansi_colour(bool coloured, int foreground, int background);
 
 }  // namespace vestrel
