@@ -17,10 +17,6 @@
 #include "common/cp437.h"
 #include "common/terminal_device.h"
 
-#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
-#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
-#endif
-
 namespace vestrel {
 
 namespace {
