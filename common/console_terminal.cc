@@ -29,9 +29,7 @@ std::string ansi_colour(bool coloured, int foreground, int background) {
 }  // namespace
 
 ConsoleTerminal::ConsoleTerminal(std::unique_ptr<TerminalDevice> device)
-    : device_(std::move(device)),
-      keys_(*device_),
-      in_tty_(device_->input_is_terminal()),
+    : device_(std::move(device)), keys_(*device_), in_tty_(device_->input_is_terminal()),
       out_tty_(device_->output_is_terminal()),
       // A terminal that turns LF into CR LF itself gets LF alone, or every line end would carry two CRs.
       line_end_(out_tty_ && !device_->output_adds_cr() ? "\r\n" : "\n") {}

@@ -8,6 +8,7 @@ namespace vestrel {
 namespace {
 
 // Byte to character, as the PC's character generator draws it.
+// clang-format off
 constexpr std::array<char16_t, 256> kCodePoints = {
     // 0x00: NUL and the PC's glyphs for the control bytes.
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -47,6 +48,7 @@ constexpr std::array<char16_t, 256> kCodePoints = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Look-alikes that keyboards produce for a glyph of the table.
 struct Alias {

@@ -180,8 +180,7 @@ class LineEditor {
 
 }  // namespace
 
-EditedLine edit_line(KeyReader& keys, const std::function<void(std::string_view)>& show, int start_column,
-                     int width) {
+EditedLine edit_line(KeyReader& keys, const std::function<void(std::string_view)>& show, int start_column, int width) {
   LineEditor editor(keys, show, start_column, width);
   EditedLine edited;
   edited.line = editor.run();

@@ -21,8 +21,7 @@ struct EditedLine {
 // One line typed at a terminal, edited in place: what it shows goes to show
 // as UTF-8 with ANSI cursor moves. The line may run over several rows of a
 // screen width columns wide; it began at start_column.
-EditedLine edit_line(KeyReader& keys, const std::function<void(std::string_view)>& show, int start_column,
-                     int width);
+EditedLine edit_line(KeyReader& keys, const std::function<void(std::string_view)>& show, int start_column, int width);
 
 // The line as it comes from a pipe or file: a CR before the LF dropped, a
 // line over 255 characters cut there. Nothing at the end of input.

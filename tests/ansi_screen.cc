@@ -55,8 +55,8 @@ PlayedScreen play_ansi(std::string_view bytes, bool utf8) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c == 0x1B) {
-      std::size_t end = i + 1 < bytes.size() && bytes[i + 1] == '[' ? bytes.find_first_of("mJH", i + 2)
-                                                                      : std::string_view::npos;
+      std::size_t end =
+          i + 1 < bytes.size() && bytes[i + 1] == '[' ? bytes.find_first_of("mJH", i + 2) : std::string_view::npos;
       if (end == std::string_view::npos) {
         played.problems.push_back("ESC not starting a sequence at byte " + std::to_string(i));
         continue;

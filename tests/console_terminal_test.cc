@@ -40,9 +40,9 @@ TEST(ConsoleTerminal, WhatIsWritten) {
   struct Case {
     const char* name;
     std::function<void(Terminal&)> calls;
-    std::string terminal;          // glyphs in UTF-8, ANSI sequences, CR LF
-    std::string adding_cr;         // the same where the terminal turns LF into CR LF itself
-    std::string redirected;        // the bare bytes
+    std::string terminal;    // glyphs in UTF-8, ANSI sequences, CR LF
+    std::string adding_cr;   // the same where the terminal turns LF into CR LF itself
+    std::string redirected;  // the bare bytes
   };
   const Case cases[] = {
       {"code page 437 as glyphs, NUL as a blank",
@@ -57,22 +57,30 @@ TEST(ConsoleTerminal, WhatIsWritten) {
          t.clear_screen();
          t.write("a");
        },
-       "\x1b[0;93;44m\x1b[0;93;44m\x1b[2J\x1b[H" "a\x1b[0m", "\x1b[0;93;44m\x1b[0;93;44m\x1b[2J\x1b[H" "a\x1b[0m", "a"},
+       "\x1b[0;93;44m\x1b[0;93;44m\x1b[2J\x1b[H"
+       "a\x1b[0m",
+       "\x1b[0;93;44m\x1b[0;93;44m\x1b[2J\x1b[H"
+       "a\x1b[0m",
+       "a"},
       {"a clear before any colour keeps the terminal's own",
        [](Terminal& t) {
          t.clear_screen();
          t.write("b");
          t.line_end();
        },
-       "\x1b[0m\x1b[2J\x1b[H" "b\r\n", "\x1b[0m\x1b[2J\x1b[H" "b\n", "b\n"},
-      {"colours out of range keep their low bits",
-       [](Terminal& t) { t.set_colour(16 + 12, 8 + 4); }, "\x1b[0;91;41m\x1b[0m", "\x1b[0;91;41m\x1b[0m", ""},
+       "\x1b[0m\x1b[2J\x1b[H"
+       "b\r\n",
+       "\x1b[0m\x1b[2J\x1b[H"
+       "b\n",
+       "b\n"},
+      {"colours out of range keep their low bits", [](Terminal& t) { t.set_colour(16 + 12, 8 + 4); },
+       "\x1b[0;91;41m\x1b[0m", "\x1b[0;91;41m\x1b[0m", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (auto [output, expected] : {std::pair{Output::kTerminal, c.terminal},
-                                    std::pair{Output::kTerminalAddingCr, c.adding_cr},
-                                    std::pair{Output::kRedirected, c.redirected}}) {
+    for (auto [output, expected] :
+         {std::pair{Output::kTerminal, c.terminal}, std::pair{Output::kTerminalAddingCr, c.adding_cr},
+          std::pair{Output::kRedirected, c.redirected}}) {
       FakeConsole console = console_with(output);
       {
         std::unique_ptr<ConsoleTerminal> terminal = terminal_on(console);
@@ -113,7 +121,12 @@ TEST(ConsoleTerminal, TheLineEditorStartsAfterTheCellsWritten) {
       {"8 cells: the line reaches the edge after 2", Output::kTerminal, [](Terminal& t) { t.write("Name? ab"); },
        "Name? ab", "ab\r\nc\r\n"},
       {"a glyph is one cell however many bytes it takes", Output::kTerminal,
-       [](Terminal& t) { t.write("\xC9\xCD" "Name? "); }, "╔═Name? ", "ab\r\nc\r\n"},
+       [](Terminal& t) {
+         t.write(
+             "\xC9\xCD"
+             "Name? ");
+       },
+       "╔═Name? ", "ab\r\nc\r\n"},
       {"exactly to the edge: a fresh row first", Output::kTerminal, [](Terminal& t) { t.write("0123456789"); },
        "0123456789\r\n", "abc\r\n"},
       {"over the edge and on", Output::kTerminal, [](Terminal& t) { t.write("0123456789abcdefgh"); },
@@ -137,14 +150,18 @@ TEST(ConsoleTerminal, TheLineEditorStartsAfterTheCellsWritten) {
          t.clear_screen();
          t.write("0123456789");
        },
-       "012345\x1b[0m\x1b[2J\x1b[H" "0123456789\r\n", "abc\r\n"},
+       "012345\x1b[0m\x1b[2J\x1b[H"
+       "0123456789\r\n",
+       "abc\r\n"},
       {"colours take no cells", Output::kTerminal,
        [](Terminal& t) {
          t.write("0123");
          t.set_colour(15, 0);
          t.write("4567");
        },
-       "0123\x1b[0;97;40m" "4567\x1b[0m", "ab\r\nc\r\n"},
+       "0123\x1b[0;97;40m"
+       "4567\x1b[0m",
+       "ab\r\nc\r\n"},
       {"output elsewhere: the editor starts at the first column and the line is echoed to the output",
        Output::kRedirected, [](Terminal& t) { t.write("Name? ab"); }, "Name? ababc\n", "abc\r\n"},
   };

@@ -44,19 +44,19 @@ TEST(KeyReader, OneKeyEachAndTheNextWhereItEnds) {
       {"\x1b[C\x1b[H\x1b[F", {"Right", "Home", "End"}},
       {"\x1bOD\x1bOC\x1bOH\x1bOF\x1bOPx", {"Left", "Right", "Home", "End", "other sequence", "byte 120"}},
       {"\x1b[1~\x1b[7~\x1b[4~\x1b[8~\x1b[3~\x1b[5~", {"Home", "Home", "End", "End", "Delete", "other sequence"}},
-      {"\x1b[1;5Dx", {"Left", "byte 120"}},            // with modifiers: the key all the same
+      {"\x1b[1;5Dx", {"Left", "byte 120"}},  // with modifiers: the key all the same
       {"\x1b[3;2~x", {"Delete", "byte 120"}},
       {"\x1b[Ax", {"other sequence", "byte 120"}},
-      {"\x1bx", {"Esc", "byte 120"}},                   // Esc, then a key of its own
+      {"\x1bx", {"Esc", "byte 120"}},  // Esc, then a key of its own
       {"\x1b\x1b[D", {"Esc", "Left"}},
       {"\x1b", {"Esc"}},                                // nothing more comes in time
       {"\xc3\xa9x", {"character 130", "byte 120"}},     // é
       {"\xe2\x98\xbax", {"character 1", "byte 120"}},   // the PC's smiling face
       {"\xe2\x82\xacx", {"character 63", "byte 120"}},  // the euro sign has no byte
       {"\xf0\x9f\x98\x80x", {"character 63", "byte 120"}},
-      {"\xc3x", {"character 63", "byte 120"}},          // cut short: the byte after begins the next key
+      {"\xc3x", {"character 63", "byte 120"}},  // cut short: the byte after begins the next key
       {"\xe2\x82\x1b[D", {"character 63", "Left"}},
-      {"\xa9x", {"character 63", "byte 120"}},          // a lone continuation byte
+      {"\xa9x", {"character 63", "byte 120"}},  // a lone continuation byte
       {"", {}},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Shared test helpers.
 #include "tests/test_util.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "common/failure.h"
 
@@ -72,10 +72,10 @@ std::string visible(std::string_view bytes) {
   std::size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
   std::size_t from = at > 40 ? at - 40 : 0;
-  return ::testing::AssertionFailure()
-         << "first difference at byte " << at << " (expected " << expected.size() << " bytes, got "
-         << actual.size() << ")\n  expected: ..." << visible(expected.substr(from, 100)) << "\n  actual:   ..."
-         << visible(actual.substr(std::min(from, actual.size()), 100));
+  return ::testing::AssertionFailure() << "first difference at byte " << at << " (expected " << expected.size()
+                                       << " bytes, got " << actual.size() << ")\n  expected: ..."
+                                       << visible(expected.substr(from, 100)) << "\n  actual:   ..."
+                                       << visible(actual.substr(std::min(from, actual.size()), 100));
 }
 
 std::string fixture_path(std::string_view name) { return std::string(VESTREL_FIXTURES) + "/" + std::string(name); }
@@ -203,12 +203,12 @@ std::string case_name(std::string_view text) {
   // GoogleTest takes letters, digits and '_' in a name: every other byte is
   // spelled, and a run of blanks is one '_'.
   static const std::map<char, std::string_view> kSpelled = {
-      {'!', "Bang"},     {'"', "Quote"},   {'#', "Hash"},   {'$', "Dollar"},    {'%', "Percent"}, {'&', "Amp"},
-      {'\'', "Apos"},    {'(', "Open"},    {')', "Close"},  {'*', "Star"},      {'+', "Plus"},    {',', "Comma"},
-      {'-', "Minus"},    {'.', "Dot"},     {'/', "Slash"},  {':', "Colon"},     {';', "Semi"},    {'<', "Less"},
-      {'=', "Equals"},   {'>', "Greater"}, {'?', "Query"},  {'@', "At"},        {'[', "OpenSq"},  {'\\', "Backslash"},
-      {']', "CloseSq"},  {'^', "Caret"},   {'`', "Grave"},  {'{', "OpenCurly"}, {'|', "Bar"},     {'}', "CloseCurly"},
-      {'~', "Tilde"},    {'\t', "Tab"},    {'_', "_"}};
+      {'!', "Bang"},    {'"', "Quote"},   {'#', "Hash"},  {'$', "Dollar"},    {'%', "Percent"}, {'&', "Amp"},
+      {'\'', "Apos"},   {'(', "Open"},    {')', "Close"}, {'*', "Star"},      {'+', "Plus"},    {',', "Comma"},
+      {'-', "Minus"},   {'.', "Dot"},     {'/', "Slash"}, {':', "Colon"},     {';', "Semi"},    {'<', "Less"},
+      {'=', "Equals"},  {'>', "Greater"}, {'?', "Query"}, {'@', "At"},        {'[', "OpenSq"},  {'\\', "Backslash"},
+      {']', "CloseSq"}, {'^', "Caret"},   {'`', "Grave"}, {'{', "OpenCurly"}, {'|', "Bar"},     {'}', "CloseCurly"},
+      {'~', "Tilde"},   {'\t', "Tab"},    {'_', "_"}};
   if (text.empty()) return "Empty";
   if (text.find_first_not_of(' ') == std::string_view::npos) return "Blanks" + std::to_string(text.size());
   std::string name;

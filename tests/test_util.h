@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -162,9 +162,9 @@ struct RunResult {
 
 struct RunOptions {
   std::vector<std::string> args;
-  std::string input;                        // standard input (a pipe)
-  std::string cwd;                          // empty: the test's own
-  std::map<std::string, std::string> env;   // added to the environment
+  std::string input;                       // standard input (a pipe)
+  std::string cwd;                         // empty: the test's own
+  std::map<std::string, std::string> env;  // added to the environment
 };
 
 // A program of build/bin by its name, or any program by its path.
@@ -173,9 +173,9 @@ RunResult run_program(std::string_view program, const RunOptions& options);
 // A program of build/bin started and left running, with its three pipes.
 struct Spawned {
   pid_t pid = -1;
-  int input = -1;   // the program's standard input
-  int output = -1;  // its standard output
-  int errors = -1;  // its standard error
+  int input = -1;       // the program's standard input
+  int output = -1;      // its standard output
+  int errors = -1;      // its standard error
   bool reaped = false;  // set by a caller that waited for it itself, with the status
   int status = 0;
   std::intptr_t process = 0;  // on Windows, the process's handle
@@ -243,10 +243,9 @@ struct NamedBy {
 
 // Leaves a test out of the Windows build with the reason, where the test is:
 // a renamed test stays out, and says why when it is run there.
-#define SKIP_ON_WINDOWS(reason)                  \
-  if (!::vestrel::testing::kWindowsBuild) {      \
-  } else                                         \
-    GTEST_SKIP() << "not on Windows: " << (reason)
+#define SKIP_ON_WINDOWS(reason)             \
+  if (!::vestrel::testing::kWindowsBuild) { \
+  } else GTEST_SKIP() << "not on Windows: " << (reason)
 
 // The reason the sample board's runs are Linux ones.
 #define SAMPLE_BOARD_BY_DRIVE_C \
@@ -254,19 +253,19 @@ struct NamedBy {
 
 // A test that runs the Windows programs beside the Linux ones says it is
 // skipped when this run has none.
-#define SKIP_WITHOUT_WINDOWS_PROGRAMS()                                                               \
-  if (!::vestrel::testing::windows_bin().empty()) {                                                   \
-  } else                                                                                              \
+#define SKIP_WITHOUT_WINDOWS_PROGRAMS()                                                              \
+  if (!::vestrel::testing::windows_bin().empty()) {                                                  \
+  } else                                                                                             \
     GTEST_SKIP() << "needs the Windows programs: scripts/test.sh windows builds them and runs this " \
                     "test with VESTREL_WINDOWS_BIN set"
 
 // The statement must raise the failure with this number.
-#define EXPECT_FAILURE(expected_number, statement)                               \
-  do {                                                                           \
-    auto raised_ = ::vestrel::testing::failure_of([&] { statement; });           \
-    if (raised_) {                                                               \
-      EXPECT_EQ(raised_->number(), (expected_number)) << raised_->describe();    \
-    } else {                                                                     \
-      ADD_FAILURE() << "no failure from " #statement;                            \
-    }                                                                            \
+#define EXPECT_FAILURE(expected_number, statement)                            \
+  do {                                                                        \
+    auto raised_ = ::vestrel::testing::failure_of([&] { statement; });        \
+    if (raised_) {                                                            \
+      EXPECT_EQ(raised_->number(), (expected_number)) << raised_->describe(); \
+    } else {                                                                  \
+      ADD_FAILURE() << "no failure from " #statement;                         \
+    }                                                                         \
   } while (0)
