@@ -1,10 +1,15 @@
 # Every parameterised test of the suite names its cases: one whose cases are
 # known only by their indexes ("Suite.Test/0", "Suite.Test/1", ...) fails.
-# Usage: cmake -DTESTS=path/to/vestrel_tests -P case_names_test.cmake
-execute_process(COMMAND ${TESTS} --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${TESTS} --gtest_list_tests ended with ${status}")
-endif()
+# Usage: cmake -DTESTS=path/to/vestrel_tests[,another] -P case_names_test.cmake
+string(REPLACE "," ";" binaries "${TESTS}")
+set(listing "")
+foreach(binary IN LISTS binaries)
+  execute_process(COMMAND ${binary} --gtest_list_tests OUTPUT_VARIABLE one RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${binary} --gtest_list_tests ended with ${status}")
+  endif()
+  string(APPEND listing "${one}")
+endforeach()
 string(REPLACE "\n" ";" lines "${listing}")
 set(test "")
 set(unnamed)
