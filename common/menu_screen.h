@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/text.h"
 #include "common/display_codes.h"
+#include "common/text.h"
 
 namespace vestrel {
 

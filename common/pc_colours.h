@@ -37,22 +37,22 @@ struct PcColourLook {
 };
 
 inline constexpr std::array<PcColourLook, 16> kPcColours = {{
-    {0, 0, 0, 0},          // black
-    {0, 0, 170, 4},        // blue
-    {0, 170, 0, 2},        // green
-    {0, 170, 170, 6},      // cyan
-    {170, 0, 0, 1},        // red
-    {170, 0, 170, 5},      // magenta
-    {170, 85, 0, 3},       // brown
-    {170, 170, 170, 7},    // light grey
-    {85, 85, 85, 0},       // dark grey
-    {85, 85, 255, 4},      // light blue
-    {85, 255, 85, 2},      // light green
-    {85, 255, 255, 6},     // light cyan
-    {255, 85, 85, 1},      // light red
-    {255, 85, 255, 5},     // light magenta
-    {255, 255, 85, 3},     // yellow
-    {255, 255, 255, 7},    // white
+    {0, 0, 0, 0},        // black
+    {0, 0, 170, 4},      // blue
+    {0, 170, 0, 2},      // green
+    {0, 170, 170, 6},    // cyan
+    {170, 0, 0, 1},      // red
+    {170, 0, 170, 5},    // magenta
+    {170, 85, 0, 3},     // brown
+    {170, 170, 170, 7},  // light grey
+    {85, 85, 85, 0},     // dark grey
+    {85, 85, 255, 4},    // light blue
+    {85, 255, 85, 2},    // light green
+    {85, 255, 255, 6},   // light cyan
+    {255, 85, 85, 1},    // light red
+    {255, 85, 255, 5},   // light magenta
+    {255, 255, 85, 3},   // yellow
+    {255, 255, 255, 7},  // white
 }};
 
 // The ANSI colour number, 0-7, of palette colour `colour` (taken modulo 16).

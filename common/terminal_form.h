@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/terminal.h"
 #include "common/display_codes.h"
 #include "common/menu_screen.h"
+#include "common/terminal.h"
 
 namespace vestrel {
 

@@ -41,9 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"ClearScreen", "a@CLS@b@cls@", false, false, "a\x1b[2J\x1b[Hb\x1b[2J\x1b[H"},
         AnsiCase{"LineEndsBecomeCrLf", "a\nb\r\nc", false, false, "a\r\nb\r\nc"},
         // Lines of screen controls alone take no row; the pause and no-pause codes go.
-        AnsiCase{"PageCodesDropped",
-                 "@0B@ @CLS@\r\n@NOPAUSE@\r\nx\r\n@PAUSE@\r\n@0B@ @CLS@\r\n@NOPAUSE@\r\ny\r\n", false, false,
-                 "\x1b[0;1;36;40m \x1b[2J\x1b[Hx\r\n \x1b[2J\x1b[Hy\r\n\x1b[0m"},
+        AnsiCase{"PageCodesDropped", "@0B@ @CLS@\r\n@NOPAUSE@\r\nx\r\n@PAUSE@\r\n@0B@ @CLS@\r\n@NOPAUSE@\r\ny\r\n",
+                 false, false, "\x1b[0;1;36;40m \x1b[2J\x1b[Hx\r\n \x1b[2J\x1b[Hy\r\n\x1b[0m"},
         AnsiCase{"PageCodesKept", "@NOPAUSE@\r\nx\r\n@PAUSE@\r\n", true, false, "@NOPAUSE@\r\nx\r\n@PAUSE@\r\n"},
         AnsiCase{"PauseWithTextKeepsItsLine", "a@PAUSE@b\r\n", false, false, "ab\r\n"},
         AnsiCase{"EmptyLinesStay", "\r\n\r\n", false, false, "\r\n\r\n"},

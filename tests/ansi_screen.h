@@ -25,7 +25,7 @@ struct ScreenPage {
 };
 
 struct PlayedScreen {
-  std::vector<ScreenPage> pages;  // a page before the first clear screen only when it shows more than blanks
+  std::vector<ScreenPage> pages;      // a page before the first clear screen only when it shows more than blanks
   std::vector<std::string> problems;  // bytes or sequences no form should send
 };
 

@@ -33,29 +33,76 @@ struct ItemCase {
 TEST(ConsoleItems, EightyColumnRule) {
   const std::string x75(75, 'x');
   const ItemCase cases[] = {
-      {"an item that fits what is left", [&](Console& c) { c.write(x75); c.write("abcde"); },
+      {"an item that fits what is left",
+       [&](Console& c) {
+         c.write(x75);
+         c.write("abcde");
+       },
        x75 + "abcde", 0},
-      {"one byte too long for what is left", [&](Console& c) { c.write(x75); c.write("abcdef"); },
+      {"one byte too long for what is left",
+       [&](Console& c) {
+         c.write(x75);
+         c.write("abcdef");
+       },
        x75 + "\nabcdef", 6},
-      {"a full line then more", [&](Console& c) { c.write(std::string(80, 'y')); c.write("z"); },
+      {"a full line then more",
+       [&](Console& c) {
+         c.write(std::string(80, 'y'));
+         c.write("z");
+       },
        std::string(80, 'y') + "z", 1},
       {"a long item in the first column runs on", [](Console& c) { c.write(std::string(100, 'l')); },
        std::string(100, 'l'), 20},
       {"a long item after text gets its own line first",
-       [](Console& c) { c.write("ab"); c.write(std::string(100, 'l')); }, "ab\n" + std::string(100, 'l'), 20},
+       [](Console& c) {
+         c.write("ab");
+         c.write(std::string(100, 'l'));
+       },
+       "ab\n" + std::string(100, 'l'), 20},
       {"the column after a long item counts on",
-       [](Console& c) { c.write(std::string(100, 'l')); c.write(std::string(61, 'm')); },
+       [](Console& c) {
+         c.write(std::string(100, 'l'));
+         c.write(std::string(61, 'm'));
+       },
        std::string(100, 'l') + "\n" + std::string(61, 'm'), 61},
-      {"an empty item never breaks", [&](Console& c) { c.write(x75 + "abcd"); c.write(""); }, x75 + "abcd", 79},
-      {"a number's trailing blank counts", [](Console& c) { c.write(std::string(78, 'n')); c.write(Integer{5}); },
+      {"an empty item never breaks",
+       [&](Console& c) {
+         c.write(x75 + "abcd");
+         c.write("");
+       },
+       x75 + "abcd", 79},
+      {"a number's trailing blank counts",
+       [](Console& c) {
+         c.write(std::string(78, 'n'));
+         c.write(Integer{5});
+       },
        std::string(78, 'n') + "\n 5 ", 3},
-      {"a number that just fits", [](Console& c) { c.write(std::string(77, 'n')); c.write(Integer{5}); },
+      {"a number that just fits",
+       [](Console& c) {
+         c.write(std::string(77, 'n'));
+         c.write(Integer{5});
+       },
        std::string(77, 'n') + " 5 ", 0},
-      {"write_line ends the line", [](Console& c) { c.write_line("Vestrel"); c.write("x"); }, "Vestrel\nx", 1},
+      {"write_line ends the line",
+       [](Console& c) {
+         c.write_line("Vestrel");
+         c.write("x");
+       },
+       "Vestrel\nx", 1},
       {"clear screen goes to the first column",
-       [&](Console& c) { c.write(x75); c.clear_screen(); c.write("abcdef"); }, x75 + "<CLS>abcdef", 6},
+       [&](Console& c) {
+         c.write(x75);
+         c.clear_screen();
+         c.write("abcdef");
+       },
+       x75 + "<CLS>abcdef", 6},
       {"colours take no room",
-       [&](Console& c) { c.write(x75); c.set_colour(12, 1); c.write("abcde"); }, x75 + "<12,1>abcde", 0},
+       [&](Console& c) {
+         c.write(x75);
+         c.set_colour(12, 1);
+         c.write("abcde");
+       },
+       x75 + "<12,1>abcde", 0},
   };
   for (const ItemCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +127,11 @@ TEST(ConsoleItems, NumbersByThePrintingRule) {
       {[](Console& c) { c.write(Real{12345678.0F}); }, " 1.234568E+07 "},
       {[](Console& c) { c.write_line(Integer{7}); }, " 7 \n"},
       {[](Console& c) { c.write_line(Real{-1.5F}); }, "-1.5 \n"},
-      {[](Console& c) { c.write(Integer{3}); c.write(" Doors Read."); }, " 3  Doors Read."},
+      {[](Console& c) {
+         c.write(Integer{3});
+         c.write(" Doors Read.");
+       },
+       " 3  Doors Read."},
   };
   for (const Case& c : cases) EXPECT_BYTES_EQ(c.screen, run(c.writes));
 }

@@ -134,8 +134,8 @@ TEST(Converter, HoldsTheLockWhileReadingAndWritingButNotWhileAsking) {
   ConverterRun run(files, terminal);
   EXPECT_EQ(run.run(dir / "vestrel.dat"), 0);
   // The list is read twice, once for each form it may have.
-  EXPECT_EQ(log, (Log{"lock vestrel.lck", "read", "read", "unlock", "answer", "answer", "answer",
-                      "lock vestrel.lck", "replace", "commit", "unlock"}));
+  EXPECT_EQ(log, (Log{"lock vestrel.lck", "read", "read", "unlock", "answer", "answer", "answer", "lock vestrel.lck",
+                      "replace", "commit", "unlock"}));
 }
 
 TEST(Converter, QuestionOfAnUndecidedListIsAskedWithoutTheLock) {

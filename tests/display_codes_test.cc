@@ -67,13 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CodesCase{"Colours", "@0B@a@1F@b@70@", "{11,0}[a]{15,1}[b]{0,7}"},
         CodesCase{"ColoursInEitherCase", "@0b@@Fa@", "{11,0}{10,15}"},
-        CodesCase{"ScreenControls", "@0B@ @CLS@\r\n@NOPAUSE@\r\n@PAUSE@\r\n",
-                  "{11,0}[ ]CLS/NOPAUSE/PAUSE/"},
+        CodesCase{"ScreenControls", "@0B@ @CLS@\r\n@NOPAUSE@\r\n@PAUSE@\r\n", "{11,0}[ ]CLS/NOPAUSE/PAUSE/"},
         CodesCase{"NamedCodesInEitherCase", "@cls@@Pause@", "CLSPAUSE"},
-        CodesCase{"Macros", "   @FIRST@ You have @LEFT@ Minites left\r\n", "[   ]FIRST[ You have ]LEFT[ Minites left]/"},
+        CodesCase{"Macros", "   @FIRST@ You have @LEFT@ Minites left\r\n",
+                  "[   ]FIRST[ You have ]LEFT[ Minites left]/"},
         CodesCase{"NoCodeBetweenTheSigns", "mail@host.org @0G@ @ABC@ @@0B@x", "[mail@host.org @0G@ @ABC@ @]{11,0}[x]"},
-        CodesCase{"ThreeHexDigitsAreNoColour", "@0BB@", "[@0BB@]"},
-        CodesCase{"LoneSigns", "@ @@ @", "[@ @@ @]"},
+        CodesCase{"ThreeHexDigitsAreNoColour", "@0BB@", "[@0BB@]"}, CodesCase{"LoneSigns", "@ @@ @", "[@ @@ @]"},
         CodesCase{"CodesDoNotSpanLines", "@0\r\nB@", "[@0]/[B@]"},
         CodesCase{"LineEnds", "a\nb\r\n\r\nc\rd", "[a]/[b]//[c\\rd]"},
         CodesCase{"CtrlZEndsTheData", "a\r\n\x1A@CLS@ more", "[a]/"},
@@ -84,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         CodesCase{"DoorHundredHasNoAligningBlank", door_line(100, "Chess", "@LEFT@"),
                   "{11,0}[ \\xB3]{10,0}[" + door_fields(100, "Chess", "@LEFT@") + "]{11,0}[ \\xB3]"},
         // A name that spells the closing box edge ends no earlier than the line.
-        CodesCase{"DoorLineClosesAtTheLineEnd", door_line(3, "@0B@ \xB3@CLS@", "x") + "\r\n",
-                  "{11,0}[ \\xB3  ]{15,0}[" + testing::visible(door_fields(3, "@0B@ \xB3@CLS@", "x")) +
-                      "]{11,0}[ \\xB3]/"},
+        CodesCase{
+            "DoorLineClosesAtTheLineEnd", door_line(3, "@0B@ \xB3@CLS@", "x") + "\r\n",
+            "{11,0}[ \\xB3  ]{15,0}[" + testing::visible(door_fields(3, "@0B@ \xB3@CLS@", "x")) + "]{11,0}[ \\xB3]/"},
         // Not the shape of a door line: read for codes like any other line.
         CodesCase{"MisalignedNumberIsNoDoorLine", "@0B@ \xB3 @0F@7 @CLS@@0B@ \xB3",
                   "{11,0}[ \\xB3 ]{15,0}[7 ]CLS{11,0}[ \\xB3]"}),
@@ -110,7 +109,11 @@ TEST_P(NotATextMenu, ReadUpToTheFirstLineNoMenuHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NotATextMenu,
-    ::testing::Values(ProblemCase{"Empty", "", 0, ""}, ProblemCase{"OnlyCtrlZ", "\x1A" "abc", 0, ""},
+    ::testing::Values(ProblemCase{"Empty", "", 0, ""},
+                      ProblemCase{"OnlyCtrlZ",
+                                  "\x1A"
+                                  "abc",
+                                  0, ""},
                       ProblemCase{"NulByte", std::string("@0B@ab\r\ncd\0ef\r\ngh\r\n", 19), 2, "@0B@ab\r\n"},
                       ProblemCase{"RipMenu", "@NOPAUSE@\r\n!|w0000271610|v0000HR9P\r\n", 2, "@NOPAUSE@\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });

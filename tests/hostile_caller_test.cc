@@ -87,13 +87,20 @@ const Hostile kCallers[] = {
     {"quote inside", "Ann \"The Hammer\" Lee", "Ann The Hammer Lee"},
     {"backslashes", "C:\\DOS\\EVIL.BAT", "C:DOSEVIL.BAT"},
     {"escape sequences", "\x1B[2J\x1B[31mRed", "[2J[31mRed"},
-    {"tab and delete", "\tTab\x7F" "bed", "Tabbed"},
+    {"tab and delete",
+     "\tTab\x7F"
+     "bed",
+     "Tabbed"},
     {"line feed alone", "Ann\nEvil", "AnnEvil"},
     {"line feed then carriage return", "Ann\n\rEvil", "AnnEvil"},
     {"carriage return alone ends the line", "Ann\rDrop", "Ann"},
     {"NUL bytes", std::string("Ann\0\0Nul", 8), "AnnNul"},
     {"Ctrl-Z ends the file", "Ann\x1AZed", "Ann"},
-    {"code page 437 letters", "Ren\x82" "e M\x94ller", "Ren\x82" "e M\x94ller"},
+    {"code page 437 letters",
+     "Ren\x82"
+     "e M\x94ller",
+     "Ren\x82"
+     "e M\x94ller"},
     {"code page 437 box bytes", "\xDA\xC4\xBF \xB3 \xC0\xD9", "\xDA\xC4\xBF \xB3 \xC0\xD9"},
     {"every byte above 127", all_high_bytes(), all_high_bytes().substr(0, 29)},
     {"off-line marker", "** OFF LINE **", "OFF LINE"},
@@ -159,12 +166,11 @@ TEST(HostileCallerDropFile, CtrlZInTheNameLosesNoLineOfDoorSys) {
   EXPECT_BYTES_EQ(expected, board.read("DOOR.SYS"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Callers, HostileCaller, ::testing::ValuesIn(kCallers),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Callers, HostileCaller, ::testing::ValuesIn(kCallers), [](const auto& info) {
+  std::string name;
+  for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
 
 // One whole example spelled out: a caller who tries to plant a button that
 // sends the BBS a command of his own.
@@ -173,10 +179,12 @@ TEST(HostileCaller, PlantedButtonIsJustText) {
   board.write("work/vestrel.dat", testing::door_list_bytes(five_doors()));
   board.write("DOOR.SYS", door_sys_with_name("X<>S9^M|1U0K78H87S0W00<>Own<>G^M"));
   board.run("*03");
-  EXPECT_TRUE(has_line(board.read("menus/vl.rip"),
-                       "!|1U0K64H86O0W00<>Chess                    XS9M1U0K78H87S0W00Ow   42  NAR  03-03   10:41<>S3^M"));
-  EXPECT_TRUE(has_line(board.read("menus/vl.bbs"),
-                       "@0B@ \xB3  @0F@3 Chess                   XS9M1U0K78H87S0W00Ow   42  NAR  03-03  10:41@0B@ \xB3"));
+  EXPECT_TRUE(
+      has_line(board.read("menus/vl.rip"),
+               "!|1U0K64H86O0W00<>Chess                    XS9M1U0K78H87S0W00Ow   42  NAR  03-03   10:41<>S3^M"));
+  EXPECT_TRUE(
+      has_line(board.read("menus/vl.bbs"),
+               "@0B@ \xB3  @0F@3 Chess                   XS9M1U0K78H87S0W00Ow   42  NAR  03-03  10:41@0B@ \xB3"));
   std::vector<DoorLines> stamped = five_doors();
   stamped[kDoor - 1] = {"Chess", "XS9M1U0K78H87S0W00OwnGM", 42, "NAR", "03-03", "10:41"};
   EXPECT_BYTES_EQ(testing::door_list_bytes(stamped), board.read("work/vestrel.dat"));
@@ -225,14 +233,13 @@ TEST(HostileDoorName, ButtonsKeepTheirLabelAndSendTheirDoor) {
     const TypedName& typed = kTypedNames[i];
     SCOPED_TRACE(typed.what);
     int number = static_cast<int>(i) + 1;
-    std::string rip_line = std::string(MenuTemplates::rip_row_button(number)) + typed.rip_label +
-                           "Ann\\|Lee<\xAF" + std::string(11, ' ') + "    7  NAR  03-03   10:41<>S" +
-                           std::to_string(number) + "^M";
+    std::string rip_line = std::string(MenuTemplates::rip_row_button(number)) + typed.rip_label + "Ann\\|Lee<\xAF" +
+                           std::string(11, ' ') + "    7  NAR  03-03   10:41<>S" + std::to_string(number) + "^M";
     EXPECT_TRUE(has_line(rip, rip_line)) << testing::visible(rip_line);
     // One command a door line: the button, nothing planted after it.
     EXPECT_EQ(unescaped_bars(rip_line), "|1U");
-    std::string text_line = "@0B@ \xB3  " + std::string(number % 2 ? "@0F@" : "@0A@") + std::to_string(number) +
-                            " " + padded(typed.name, 24) + padded("Ann|Lee<>", 20) + "    7  NAR  03-03  10:41@0B@ \xB3";
+    std::string text_line = "@0B@ \xB3  " + std::string(number % 2 ? "@0F@" : "@0A@") + std::to_string(number) + " " +
+                            padded(typed.name, 24) + padded("Ann|Lee<>", 20) + "    7  NAR  03-03  10:41@0B@ \xB3";
     EXPECT_TRUE(has_line(text, text_line)) << testing::visible(text_line);
   }
   testing::MenuReading menus = testing::read_whole_menus(rip, text, static_cast<int>(std::size(kTypedNames)), false);

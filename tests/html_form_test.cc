@@ -29,8 +29,8 @@ std::vector<std::string> page_texts(const std::string& html) {
     std::size_t end = html.find("</pre>", at);
     std::string inner = html.substr(at + 5, end - at - 5);
     inner = std::regex_replace(inner, std::regex("<[^>]*>"), "");
-    for (auto [entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"},
-                                     {"&amp;", "&"}}) {
+    for (auto [entity, character] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}) {
       inner = std::regex_replace(inner, std::regex(entity), character);
     }
     pages.push_back(inner);
@@ -47,16 +47,14 @@ std::string door_line(std::string name, std::string user) {
 // Names that would be markup, references, scripts or display codes, in a
 // door line, in the caller's values and in the title: all of it text.
 TEST(HtmlForm, NothingFromTheMenuIsMarkup) {
-  std::string menu = door_line("<script>x()</script>", "&amp;\"'<b>@CLS@\x01\x1b") +
-                     "@FIRST@ @LEFT@ <i>x</i> &lt;\r\n";
+  std::string menu = door_line("<script>x()</script>", "&amp;\"'<b>@CLS@\x01\x1b") + "@FIRST@ @LEFT@ <i>x</i> &lt;\r\n";
   ShowRules rules;
   rules.fill = true;
   rules.caller = CallerValues{"</pre><script>", "<!--"};
   std::string html = html_form(read_display_codes(menu).pieces, rules, "C:\\<img src=x>&.BBS");
 
-  const std::set<std::string> ours{"!DOCTYPE", "html", "/html", "head", "/head", "meta", "title", "/title",
-                                   "style", "/style", "body", "/body", "h2", "/h2", "pre", "/pre",
-                                   "span", "/span"};
+  const std::set<std::string> ours{"!DOCTYPE", "html", "/html", "head", "/head", "meta", "title", "/title", "style",
+                                   "/style",   "body", "/body", "h2",   "/h2",   "pre",  "/pre",  "span",   "/span"};
   for (const std::string& tag : tags_of(html)) EXPECT_TRUE(ours.count(tag)) << "<" << tag;
   for (const char* outside : {"url(", "@import", "<script", "<!--"}) {
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
@@ -112,7 +110,8 @@ TEST(HtmlForm, PagesHoldWhatTheScreenShows) {
 }
 
 TEST(HtmlForm, ColoursAsClassesOfThePalette) {
-  std::string html = html_form(read_display_codes("@0C@red@1E@yellow on blue@F1@blinking@07@").pieces, ShowRules{}, "t");
+  std::string html =
+      html_form(read_display_codes("@0C@red@1E@yellow on blue@F1@blinking@07@").pieces, ShowRules{}, "t");
   EXPECT_NE(html.find("<span class=\"f12 b0\">red</span><span class=\"f14 b1\">yellow on blue</span>"
                       "<span class=\"f1 b7\">blinking</span>"),
             std::string::npos)

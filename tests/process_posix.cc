@@ -24,12 +24,12 @@ fs::path memory_temp_base() {
   return fs::temp_directory_path();
 }
 
-Spawned spawn_program(std::string_view program, const RunOptions& options,
-                      const std::function<void()>& before_exec) {
+Spawned spawn_program(std::string_view program, const RunOptions& options, const std::function<void()>& before_exec) {
   std::signal(SIGPIPE, SIG_IGN);  // a program may end before it has read all its input
   // A program of build/bin by its name, any other by its path.
-  std::string binary = program.find('/') != std::string_view::npos ? std::string(program)
-                                                                    : std::string(VESTREL_BIN) + "/" + std::string(program);
+  std::string binary = program.find('/') != std::string_view::npos
+                           ? std::string(program)
+                           : std::string(VESTREL_BIN) + "/" + std::string(program);
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return {};
   pid_t pid = fork();

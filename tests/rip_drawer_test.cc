@@ -14,7 +14,9 @@ namespace {
 
 using testing::Screen;
 
-std::string fixture(const std::string& name) { return testing::read_file(std::string(VESTREL_FIXTURES) + "/rip/" + name); }
+std::string fixture(const std::string& name) {
+  return testing::read_file(std::string(VESTREL_FIXTURES) + "/rip/" + name);
+}
 
 // A region left out of the comparison, corners included.
 struct Region {
@@ -82,12 +84,12 @@ TEST_P(RipReference, MatchesTheTerminalsPictureOutsideTheRegionsLeftOut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, RipReference, ::testing::ValuesIn(kReferences),
-                         [](const auto& info) {
-                           std::string name(info.param.name);
-                           for (char& c : name) if (c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Pictures, RipReference, ::testing::ValuesIn(kReferences), [](const auto& info) {
+  std::string name(info.param.name);
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+});
 
 // The stroked title the regions leave out is drawn, and inside its region.
 TEST(RipDrawer, StrokedTitleStaysInsideItsRegion) {
@@ -127,14 +129,40 @@ const ButtonCase kButtons[] = {
     {"chisel groove of a 20-pixel button",
      "00000200ZY030F080F080100020B07000000",
      "0K28H82S0W00<>Go<>S9^M",
-     {{20, 80, 1}, {619, 99, 1}, {620, 80, 0}, {20, 100, 0}, {23, 82, 8}, {616, 82, 8}, {23, 97, 8}, {24, 97, 15},
-      {616, 97, 15}, {24, 83, 15}, {615, 96, 8}, {615, 83, 15}, {25, 96, 8}}},
+     {{20, 80, 1},
+      {619, 99, 1},
+      {620, 80, 0},
+      {20, 100, 0},
+      {23, 82, 8},
+      {616, 82, 8},
+      {23, 97, 8},
+      {24, 97, 15},
+      {616, 97, 15},
+      {24, 83, 15},
+      {615, 96, 8},
+      {615, 83, 15},
+      {25, 96, 8}}},
     {"bevel outside the surface with corner colour on the diagonals",
      "00000201DY030F080F080900020B07000000",
      "0K8M5U961X00<>Exit Doors<>S^M",
-     {{20, 310, 9}, {209, 329, 9}, {17, 307, 7}, {18, 307, 15}, {17, 320, 15}, {19, 320, 15}, {210, 320, 8},
-      {212, 320, 8}, {100, 307, 15}, {100, 332, 8}, {212, 307, 7}, {212, 308, 8}, {210, 307, 15}, {17, 332, 7},
-      {18, 332, 8}, {210, 330, 7}, {213, 320, 0}, {16, 320, 0}}},
+     {{20, 310, 9},
+      {209, 329, 9},
+      {17, 307, 7},
+      {18, 307, 15},
+      {17, 320, 15},
+      {19, 320, 15},
+      {210, 320, 8},
+      {212, 320, 8},
+      {100, 307, 15},
+      {100, 332, 8},
+      {212, 307, 7},
+      {212, 308, 8},
+      {210, 307, 15},
+      {17, 332, 7},
+      {18, 332, 8},
+      {210, 330, 7},
+      {213, 320, 0},
+      {16, 320, 0}}},
     {"hotkey letter in the underline colour",
      "00000201DY030F080F080900020B07000000",
      "0K8M5U961X00<>Exit Doors<>S^M",
@@ -208,7 +236,8 @@ std::vector<BadCase> bad_cases() {
   return {
       {"garbage numbers", "!|c#?|@!!00x\r\n", "RIP command |c has a number that is not base 36: taken as 0"},
       {"cut inside a button", "!|1U0K78H8", "RIP command |1U cut short: drawn as far as it goes"},
-      {"out-of-range coordinates", "!|1B00000201DY030F080F080900020B07000000|1UZZZZ0000AA00<>Far<>X\r\n!|@ZZZZfar\r\n", ""},
+      {"out-of-range coordinates", "!|1B00000201DY030F080F080900020B07000000|1UZZZZ0000AA00<>Far<>X\r\n!|@ZZZZfar\r\n",
+       ""},
       {"absurd font size", "!|Y0000ZZ00|@0000big|Y0100ZZ00|@0000bigger|Y0001ZZ00|@AAAAup|Y0101ZZ00|@AAAAup\r\n", ""},
       {"absurd bevel", "!|1B00000201DYZZ0F080F080900020B07000000|1U5050A0A00000<>x<>\r\n", ""},
       {"ten-megabyte line", "!|@0000" + std::string(10 * 1024 * 1024, 'W') + "\r\n", ""},
@@ -224,7 +253,8 @@ TEST(RipDrawer, BadInputIsDrawnAsFarAsItGoes) {
     ASSERT_EQ(pages.size(), 1u);
     for (std::uint8_t pixel : pages[0].canvas.pixels()) ASSERT_LT(pixel, kColours);
     if (!c.warning.empty()) {
-      EXPECT_NE(std::find(warnings.messages().begin(), warnings.messages().end(), c.warning), warnings.messages().end());
+      EXPECT_NE(std::find(warnings.messages().begin(), warnings.messages().end(), c.warning),
+                warnings.messages().end());
     }
   }
 }
@@ -246,8 +276,10 @@ struct HostCase {
 
 TEST(HostCommand, CaretCodesBecomeTheirBytes) {
   const HostCase table[] = {
-      {"S1^M", "S1\r"}, {"S^M ^M", "S\r \r"}, {"SL`M", "SL\r"}, {"x^m", "x\r"},   {"C^", "C^"},
-      {"^^", "^"},      {"^^M", "^M"},        {"^[[A", "\x1b[A"}, {"^@", std::string(1, '\0')}, {"a^1", "a^1"},
+      {"S1^M", "S1\r"}, {"S^M ^M", "S\r \r"}, {"SL`M", "SL\r"},
+      {"x^m", "x\r"},   {"C^", "C^"},         {"^^", "^"},
+      {"^^M", "^M"},    {"^[[A", "\x1b[A"},   {"^@", std::string(1, '\0')},
+      {"a^1", "a^1"},
   };
   for (const HostCase& row : table) {
     SCOPED_TRACE(row.written);

@@ -17,8 +17,8 @@
 namespace vestrel {
 namespace {
 
-constexpr int kSurface = 1;   // the door buttons' surface colour
-constexpr int kLabel = 15;    // and their labels'
+constexpr int kSurface = 1;  // the door buttons' surface colour
+constexpr int kLabel = 15;   // and their labels'
 
 std::string padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -69,7 +69,8 @@ void expect_every_door_drawn(const BuiltMenu& menu) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->rect.x1, 620);
     EXPECT_EQ(button->rect.y1, top + 20);
-    EXPECT_EQ(button->label.substr(0, 45), shown(padded(door.name, 25).substr(0, 25) + padded(door.last_user, 20).substr(0, 20)));
+    EXPECT_EQ(button->label.substr(0, 45),
+              shown(padded(door.name, 25).substr(0, 25) + padded(door.last_user, 20).substr(0, 20)));
     ASSERT_EQ(button->label.size(), 70u);
     EXPECT_EQ(host_command_bytes(button->host_command), door.off_line() ? "SL\r" : "S" + std::to_string(number) + "\r");
     // Centred: 70 characters of 8 pixels in 600, 8 rows in 20.

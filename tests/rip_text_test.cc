@@ -30,7 +30,11 @@ const LabelCase kLabels[] = {
     {"brackets apart", "< > >< <a>", "< > >< <a>"},
     {"lone brackets at the ends", "<abc>", "<abc>"},
     {"carets and at-codes stay", "^M@CLS@", "^M@CLS@"},
-    {"code page 437 stays", "Ren\x82" "e \xAF", "Ren\x82" "e \xAF"},
+    {"code page 437 stays",
+     "Ren\x82"
+     "e \xAF",
+     "Ren\x82"
+     "e \xAF"},
 };
 
 class RipLabel : public ::testing::TestWithParam<LabelCase> {};
@@ -63,7 +67,10 @@ const DoorCase kDoors[] = {
      std::string(24, 'N') + "\\\\" + padded("Bob", 20)},
     {"bar cut off at 25", std::string(25, 'N') + "|X", "Bob", std::string(25, 'N') + padded("Bob", 20)},
     {"separator across the two columns", std::string(24, 'N') + "<", ">Eve",
-     std::string(24, 'N') + "<\xAF" "Eve" + std::string(16, ' ')},
+     std::string(24, 'N') +
+         "<\xAF"
+         "Eve" +
+         std::string(16, ' ')},
     {"planted button in the last user", "Chess", "x<>S9^M|1U<>G^M",
      padded("Chess", 25) + "x<\xAFS9^M\\|1U<\xAFG^M" + std::string(5, ' ')},
 };

@@ -49,8 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"UpperQStops", "hundred.bbs", {"x", "Q"}, 2, false, "<10,0>20 ", "<15,0>21 "},
                       // The end of input stops as Ctrl-C does: no key can come.
                       KeysCase{"EndOfInputStops", "hundred.bbs", {}, 1, false, "<10,0>10 ", "<15,0>11 "},
-                      KeysCase{"EveryPageOfAHundred", "hundred.bbs",
-                               {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}, 10, true, "<10,0>100 ", ""},
+                      KeysCase{"EveryPageOfAHundred",
+                               "hundred.bbs",
+                               {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"},
+                               10,
+                               true,
+                               "<10,0>100 ",
+                               ""},
                       KeysCase{"NoPauseNoPrompt", "nine.bbs", {}, 0, true, "<15,0>9 ", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -59,8 +64,8 @@ TEST(TerminalForm, CodesActOnTheTerminal) {
   std::string menu = "@0B@ @CLS@\r\n@NOPAUSE@\r\n@1E@Hi @FIRST@, @LEFT@ left\r\n@PAUSE@\r\n@0C@next";
   EXPECT_TRUE(show_on_terminal(read_display_codes(menu).pieces, CallerValues{"Walter", "45"}, terminal));
   // The prompt in the screen's plain colours, then the menu's colours back.
-  EXPECT_EQ(terminal.screen, "<11,0> <CLS><14,1>Hi Walter, 45 left\n<7,0>" + std::string(kPausePrompt) +
-                                 "x\n\n<14,1><12,0>next\n");
+  EXPECT_EQ(terminal.screen,
+            "<11,0> <CLS><14,1>Hi Walter, 45 left\n<7,0>" + std::string(kPausePrompt) + "x\n\n<14,1><12,0>next\n");
 }
 
 }  // namespace

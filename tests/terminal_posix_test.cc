@@ -3,12 +3,11 @@
 #include "common/terminal_posix.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -167,7 +166,8 @@ TEST_F(PipedTerminal, PauseWaitsTheSecondsWithoutInput) {
 // and the cursor moves, with the right-edge wait of VT terminals.
 class ScreenModel {
  public:
-  explicit ScreenModel(int width) : width_(width), rows_(1, std::vector<std::string>(static_cast<std::size_t>(width), " ")) {}
+  explicit ScreenModel(int width)
+      : width_(width), rows_(1, std::vector<std::string>(static_cast<std::size_t>(width), " ")) {}
 
   void feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -280,9 +280,13 @@ TEST_F(PtyTerminal, EditingKeys) {
   const Case cases[] = {
       {"abc\r", "abc"},
       {"abc\n", "abc"},
-      {"abc\x7F\x7F" "d\r", "ad"},
+      {"abc\x7F\x7F"
+       "d\r",
+       "ad"},
       {"abc\b\r", "ab"},
-      {"\x7F" "ab\r", "ab"},
+      {"\x7F"
+       "ab\r",
+       "ab"},
       {"abc\x1b[D\x1b[DX\r", "aXbc"},
       {"\x1b[Dab\r", "ab"},
       {"ab\x1b[C\x1b[C!\r", "ab!"},
@@ -299,7 +303,9 @@ TEST_F(PtyTerminal, EditingKeys) {
       {"abc\x1b[1;5D!\r", "ab!c"},
       {"abc\x15xy\r", "xy"},
       {"abc\x1bxy\r", "xy"},  // Esc clears the line
-      {"a\x07\x1a" "b\x1b[A\r", "ab"},
+      {"a\x07\x1a"
+       "b\x1b[A\r",
+       "ab"},
       {"\tx\r", "\tx"},
       {"caf\xC3\xA9\r", "caf\x82"},
       {"\xE2\x95\x94\xE2\x95\x90\r", "\xC9\xCD"},
@@ -358,8 +364,8 @@ TEST_F(PtyTerminal, EditingALineOverSeveralRows) {
        "abcdefghijklmnopqtuvwxyz", 17},
       {"exactly to the edge", "abcdefghijklmn", "abcdefghijklmn", 14},
       {"to the edge, then shorter", "abcdefghijklmno\x7F\x7F", "abcdefghijklm", 13},
-      {"filled to the edge of a later row, then the first character deleted",
-       alphabet + "01234567\x1b[H\x1b[3~", alphabet.substr(1) + "01234567", 0},
+      {"filled to the edge of a later row, then the first character deleted", alphabet + "01234567\x1b[H\x1b[3~",
+       alphabet.substr(1) + "01234567", 0},
       {"end after home", alphabet + "\x01\x05", alphabet, 26},
       {"clear a long line", alphabet + "0123\x15ok", "ok", 2},
   };
@@ -417,10 +423,9 @@ TEST_F(PtyTerminal, ColoursAsAnsiSequences) {
     const char* sequence;
   };
   const Case cases[] = {
-      {7, 0, "\x1b[0;37;40m"},   {0, 7, "\x1b[0;30;47m"},  {1, 0, "\x1b[0;34;40m"},
-      {4, 0, "\x1b[0;31;40m"},   {3, 6, "\x1b[0;36;43m"},  {6, 3, "\x1b[0;33;46m"},
-      {2, 5, "\x1b[0;32;45m"},   {8, 0, "\x1b[0;90;40m"},  {9, 1, "\x1b[0;94;44m"},
-      {12, 4, "\x1b[0;91;41m"},  {14, 1, "\x1b[0;93;44m"}, {15, 0, "\x1b[0;97;40m"},
+      {7, 0, "\x1b[0;37;40m"}, {0, 7, "\x1b[0;30;47m"},  {1, 0, "\x1b[0;34;40m"},  {4, 0, "\x1b[0;31;40m"},
+      {3, 6, "\x1b[0;36;43m"}, {6, 3, "\x1b[0;33;46m"},  {2, 5, "\x1b[0;32;45m"},  {8, 0, "\x1b[0;90;40m"},
+      {9, 1, "\x1b[0;94;44m"}, {12, 4, "\x1b[0;91;41m"}, {14, 1, "\x1b[0;93;44m"}, {15, 0, "\x1b[0;97;40m"},
   };
   for (const Case& c : cases) {
     terminal_->set_colour(c.foreground, c.background);
@@ -455,8 +460,8 @@ TEST_F(PtyTerminal, KeysComeOneAtATime) {
     const char* typed;
     std::optional<unsigned char> key;
   };
-  const Case cases[] = {{"q", 'q'},           {"\r", '\r'},         {"\x1b[A", 0x1B},
-                        {"\xc3\xa9", 0x82},    {"\xe2\x82\xac", '?'}, {"\x03", std::nullopt}};
+  const Case cases[] = {{"q", 'q'},         {"\r", '\r'},          {"\x1b[A", 0x1B},
+                        {"\xc3\xa9", 0x82}, {"\xe2\x82\xac", '?'}, {"\x03", std::nullopt}};
   for (const Case& c : cases) {
     type(std::string(c.typed) + "x");
     EXPECT_EQ(terminal_->read_key(), c.key) << visible(c.typed);

@@ -47,8 +47,7 @@ struct MiddleRow {
 
 TEST(Text, MiddlePart) {
   const std::vector<MiddleRow> rows = {
-      {1, 3, "Che"}, {2, 2, "he"}, {4, 99, "ss"}, {5, 1, "s"},
-      {6, 1, ""},    {99, 1, ""},  {1, 0, ""},    {3, 0, ""},
+      {1, 3, "Che"}, {2, 2, "he"}, {4, 99, "ss"}, {5, 1, "s"}, {6, 1, ""}, {99, 1, ""}, {1, 0, ""}, {3, 0, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.start) + "," + std::to_string(row.length));
@@ -67,14 +66,8 @@ struct PositionRow {
 
 TEST(Text, PositionOf) {
   const std::vector<PositionRow> rows = {
-      {"abcabc", "c", 3},
-      {"abcabc", "bc", 2},
-      {"abc", "d", 0},
-      {"abc", "abcd", 0},
-      {"abc", "", 1},
-      {"", "", 0},
-      {"", "a", 0},
-      {"x ** OFF LINE ** y", "** OFF LINE **", 3},
+      {"abcabc", "c", 3}, {"abcabc", "bc", 2}, {"abc", "d", 0}, {"abc", "abcd", 0},
+      {"abc", "", 1},     {"", "", 0},         {"", "a", 0},    {"x ** OFF LINE ** y", "** OFF LINE **", 3},
       {"ABC", "b", 0},
   };
   for (const auto& row : rows) {
@@ -91,18 +84,9 @@ struct CompareRow {
 
 TEST(Text, CompareUnsignedBytesThenLength) {
   const std::vector<CompareRow> rows = {
-      {"abc", "abc", 0},
-      {"abc", "abd", -1},
-      {"b", "abc", 1},
-      {"ab", "abc", -1},
-      {"abc", "ab", 1},
-      {"", "", 0},
-      {"", "a", -1},
-      {"\x82", "z", 1},  // above 127 sorts after ASCII
-      {"z", "\xff", -1},
-      {"A", "a", -1},
-      {"a", "A", 1},
-      {"a\0"s, "a", 1},
+      {"abc", "abc", 0}, {"abc", "abd", -1}, {"b", "abc", 1}, {"ab", "abc", -1},
+      {"abc", "ab", 1},  {"", "", 0},        {"", "a", -1},   {"\x82", "z", 1},  // above 127 sorts after ASCII
+      {"z", "\xff", -1}, {"A", "a", -1},     {"a", "A", 1},   {"a\0"s, "a", 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE("\"" + testing::visible(row.a) + "\" vs \"" + testing::visible(row.b) + "\"");

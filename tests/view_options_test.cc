@@ -47,24 +47,23 @@ TEST_P(ViewArgs, NameMenuAndForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, ViewArgs,
-    ::testing::Values(ArgsCase{{}, ViewMode::kScreen, "", 1, nullptr, false, false},
-                      ArgsCase{{"#02"}, ViewMode::kScreen, "", 2, nullptr, false, false},
-                      // vestrel's rule: two characters after the "#", three when all are digits
-                      ArgsCase{{"#123"}, ViewMode::kScreen, "", 123, nullptr, false, false},
-                      ArgsCase{{"#7"}, ViewMode::kScreen, "", 7, nullptr, false, false},
-                      ArgsCase{{"NODE1/VESTREL.BBS"}, ViewMode::kScreen, "", 1, "NODE1/VESTREL.BBS", false, false},
-                      ArgsCase{{"--ansi", "menu.ans", "#03"}, ViewMode::kAnsi, "menu.ans", 3, nullptr, false, false},
-                      ArgsCase{{"--ansi=menu.ans", "--keep-pause", "--fill"}, ViewMode::kAnsi, "menu.ans", 1,
-                               nullptr, true, true},
-                      ArgsCase{{"menu.bbs", "--html", "menu.html"}, ViewMode::kHtml, "menu.html", 1, "menu.bbs",
-                               false, false},
-                      // after "--" a name that looks like an option or a node is a file
-                      ArgsCase{{"--", "#02"}, ViewMode::kScreen, "", 1, "#02", false, false},
-                      ArgsCase{{"--", "-x"}, ViewMode::kScreen, "", 1, "-x", false, false},
-                      ArgsCase{{"-"}, ViewMode::kScreen, "", 1, "-", false, false},
-                      ArgsCase{{"#02", "--help"}, ViewMode::kHelp, "", 1, nullptr, false, false},
-                      ArgsCase{{"-h"}, ViewMode::kHelp, "", 1, nullptr, false, false},
-                      ArgsCase{{"--version", "--bogus"}, ViewMode::kVersion, "", 1, nullptr, false, false}),
+    ::testing::Values(
+        ArgsCase{{}, ViewMode::kScreen, "", 1, nullptr, false, false},
+        ArgsCase{{"#02"}, ViewMode::kScreen, "", 2, nullptr, false, false},
+        // vestrel's rule: two characters after the "#", three when all are digits
+        ArgsCase{{"#123"}, ViewMode::kScreen, "", 123, nullptr, false, false},
+        ArgsCase{{"#7"}, ViewMode::kScreen, "", 7, nullptr, false, false},
+        ArgsCase{{"NODE1/VESTREL.BBS"}, ViewMode::kScreen, "", 1, "NODE1/VESTREL.BBS", false, false},
+        ArgsCase{{"--ansi", "menu.ans", "#03"}, ViewMode::kAnsi, "menu.ans", 3, nullptr, false, false},
+        ArgsCase{{"--ansi=menu.ans", "--keep-pause", "--fill"}, ViewMode::kAnsi, "menu.ans", 1, nullptr, true, true},
+        ArgsCase{{"menu.bbs", "--html", "menu.html"}, ViewMode::kHtml, "menu.html", 1, "menu.bbs", false, false},
+        // after "--" a name that looks like an option or a node is a file
+        ArgsCase{{"--", "#02"}, ViewMode::kScreen, "", 1, "#02", false, false},
+        ArgsCase{{"--", "-x"}, ViewMode::kScreen, "", 1, "-x", false, false},
+        ArgsCase{{"-"}, ViewMode::kScreen, "", 1, "-", false, false},
+        ArgsCase{{"#02", "--help"}, ViewMode::kHelp, "", 1, nullptr, false, false},
+        ArgsCase{{"-h"}, ViewMode::kHelp, "", 1, nullptr, false, false},
+        ArgsCase{{"--version", "--bogus"}, ViewMode::kVersion, "", 1, nullptr, false, false}),
     [](const auto& info) { return args_name(info.param.args); });
 
 struct RefusedCase {
@@ -83,15 +82,12 @@ TEST_P(RefusedArgs, GiveOneLineReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, RefusedArgs,
-    ::testing::Values(RefusedCase{{"--bogus"}, "unknown option --bogus"},
-                      RefusedCase{{"-x"}, "unknown option -x"},
-                      RefusedCase{{"--ansi"}, "--ansi needs OUT"},
-                      RefusedCase{{"--ansi="}, "--ansi needs OUT"},
+    ::testing::Values(RefusedCase{{"--bogus"}, "unknown option --bogus"}, RefusedCase{{"-x"}, "unknown option -x"},
+                      RefusedCase{{"--ansi"}, "--ansi needs OUT"}, RefusedCase{{"--ansi="}, "--ansi needs OUT"},
                       RefusedCase{{"--ansi", "a", "--html", "b"}, "cannot be given together"},
                       RefusedCase{{"#02", "menu.bbs"}, "more than one menu"},
                       RefusedCase{{"a.bbs", "b.bbs"}, "more than one menu"},
-                      RefusedCase{{"--fill=yes"}, "unknown option"},
-                      RefusedCase{{""}, "an empty file name"}),
+                      RefusedCase{{"--fill=yes"}, "unknown option"}, RefusedCase{{""}, "an empty file name"}),
     [](const auto& info) { return args_name(info.param.args); });
 
 TEST(ViewUsage, NamesEveryModeAndFlag) {

@@ -12,13 +12,13 @@ namespace vestrel::testing {
 
 // One door as both menus show it; the columns keep their padding.
 struct MenuDoor {
-  std::string name;       // 25 columns, as a RIP terminal shows it
-  std::string last_user;  // 20 columns
-  std::string times_used; // 5 columns: right-aligned digits or "Reset"
-  std::string graphics;   // 3 columns
-  std::string date;       // 5 columns
-  std::string time;       // 5 columns
-  std::string hotkey;     // the door number, or "L" when off line
+  std::string name;        // 25 columns, as a RIP terminal shows it
+  std::string last_user;   // 20 columns
+  std::string times_used;  // 5 columns: right-aligned digits or "Reset"
+  std::string graphics;    // 3 columns
+  std::string date;        // 5 columns
+  std::string time;        // 5 columns
+  std::string hotkey;      // the door number, or "L" when off line
 };
 
 struct MenuReading {
@@ -61,8 +61,8 @@ inline void layout(int doors, bool clear_screen, std::vector<Slot>& rip, std::ve
                       T::RipButtonStyle}) {
       rip.push_back({line});
     }
-    for (auto line : {T::NoPauseLine, T::TextBoxTop, T::TextTitle, T::TextLegendN, T::TextLegendA,
-                      T::TextColumnHeader, T::TextBoxSeparator}) {
+    for (auto line : {T::NoPauseLine, T::TextBoxTop, T::TextTitle, T::TextLegendN, T::TextLegendA, T::TextColumnHeader,
+                      T::TextBoxSeparator}) {
       text.push_back({line});
     }
   };
@@ -154,10 +154,11 @@ inline std::string as_rip_shows(std::string_view text) {
 // The text door line must show what the RIP door line shows.
 inline bool text_door_agrees(std::string_view line, int number, int row, const MenuDoor& door) {
   std::string digits = std::to_string(number);
-  std::string aligned = std::string(digits.size() < 3 ? 3 - digits.size() : 0, ' ') + (row % 2 ? "@0F@" : "@0A@") + digits;
+  std::string aligned =
+      std::string(digits.size() < 3 ? 3 - digits.size() : 0, ' ') + (row % 2 ? "@0F@" : "@0A@") + digits;
   std::string expected = std::string(MenuTemplates::TextBoxEdge) + aligned + " " + door.name.substr(0, 24) +
-                         door.last_user + door.times_used + "  " + door.graphics + "  " + door.date + "  " +
-                         door.time + std::string(MenuTemplates::TextBoxEdge);
+                         door.last_user + door.times_used + "  " + door.graphics + "  " + door.date + "  " + door.time +
+                         std::string(MenuTemplates::TextBoxEdge);
   return as_rip_shows(line) == expected;
 }
 
@@ -179,13 +180,13 @@ inline MenuReading read_whole_menus(std::string_view rip, std::string_view text,
   std::vector<Slot> rip_layout, text_layout;
   layout(door_count, clear_screen, rip_layout, text_layout);
   if (rip_lines.size() != rip_layout.size()) {
-    reading.fault = "RIP menu of " + std::to_string(rip_lines.size()) + " lines, not " +
-                    std::to_string(rip_layout.size());
+    reading.fault =
+        "RIP menu of " + std::to_string(rip_lines.size()) + " lines, not " + std::to_string(rip_layout.size());
     return reading;
   }
   if (text_lines.size() != text_layout.size()) {
-    reading.fault = "text menu of " + std::to_string(text_lines.size()) + " lines, not " +
-                    std::to_string(text_layout.size());
+    reading.fault =
+        "text menu of " + std::to_string(text_lines.size()) + " lines, not " + std::to_string(text_layout.size());
     return reading;
   }
   for (std::size_t i = 0; i < rip_layout.size(); ++i) {

@@ -15,8 +15,8 @@ namespace vestrel {
 inline constexpr std::size_t kLongestMenu = 16 * 1024 * 1024;
 
 struct MenuSource {
-  Text path;             // as the node file or the command line names it
-  Text drop_file_path;   // the node's DOOR.SYS; empty for a file named outright
+  Text path;            // as the node file or the command line names it
+  Text drop_file_path;  // the node's DOOR.SYS; empty for a file named outright
 };
 
 // Reads the node file when no file is named. Failures name their file.

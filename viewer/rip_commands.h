@@ -16,8 +16,8 @@ struct RipCommandKind {
   // The base-36 numbers at the front, by their digits: "2242" is three
   // numbers of two digits, one of four, one of two.
   std::string_view widths;
-  bool draws;           // puts something on the screen: a page that holds it is a page
-  std::size_t needed;   // the numbers it needs to do anything
+  bool draws;                                         // puts something on the screen: a page that holds it is a page
+  std::size_t needed;                                 // the numbers it needs to do anything
   void (RipScene::*draw)(const RipCommand& command);  // nullptr: read and passed over
 };
 

@@ -69,8 +69,8 @@ class RipScene {
 
   void font_style(const RipCommand& command) {
     const std::vector<std::int64_t>& n = command.numbers;
-    font_ = FontStyle{static_cast<int>(n[0]), static_cast<int>(n[1]),
-                      static_cast<int>(std::max<std::int64_t>(1, n[2]))};
+    font_ =
+        FontStyle{static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(std::max<std::int64_t>(1, n[2]))};
   }
 
   void colour(const RipCommand& command) { colour_ = colour_of(command.numbers[0]); }
@@ -188,8 +188,8 @@ class RipScene {
       int below;
       int x, y;
     };
-    static constexpr Step kSteps[] = {{12, 1, 1},   {25, 3, 2},   {40, 4, 3},    {75, 6, 5},  {150, 7, 5},
-                                      {200, 8, 6},  {250, 10, 7}, {300, 11, 8}};
+    static constexpr Step kSteps[] = {{12, 1, 1},  {25, 3, 2},  {40, 4, 3},   {75, 6, 5},
+                                      {150, 7, 5}, {200, 8, 6}, {250, 10, 7}, {300, 11, 8}};
     for (const Step& step : kSteps) {
       if (height < step.below) return {step.x, step.y};
     }
@@ -205,20 +205,11 @@ class RipScene {
     int bevel = (s.flags & kBevel) ? static_cast<int>(s.bevel) : 0;
     long x = r.x0 + (width - text_width) / 2, y = r.y0 + (height - text_height) / 2;
     switch (s.orientation) {
-      case kAbove:
-        y = r.y0 - bevel - text_height - 2;
-        break;
-      case kBelow:
-        y = r.y1 + bevel + 2;
-        break;
-      case kLeft:
-        x = r.x0 - bevel - text_width - 2;
-        break;
-      case kRight:
-        x = r.x1 + bevel + 2;
-        break;
-      default:
-        break;
+      case kAbove: y = r.y0 - bevel - text_height - 2; break;
+      case kBelow: y = r.y1 + bevel + 2; break;
+      case kLeft: x = r.x0 - bevel - text_width - 2; break;
+      case kRight: x = r.x1 + bevel + 2; break;
+      default: break;
     }
     if (s.flags & kDropShadow) text(x + 1, y + 1, button.label, s.shadow_colour);
     text(x, y, button.label, s.label_colour);
@@ -226,10 +217,9 @@ class RipScene {
     if (button.hotkey <= 0 || !(s.flags2 & kHighlightHotkey || s.flags & kUnderlineHotkey)) return;
     std::size_t at = button.label.find(static_cast<char>(button.hotkey));
     if (at == std::string::npos) {
-      auto same = [&](char ch) {
-        return std::toupper(static_cast<unsigned char>(ch)) == std::toupper(button.hotkey);
-      };
-      at = static_cast<std::size_t>(std::find_if(button.label.begin(), button.label.end(), same) - button.label.begin());
+      auto same = [&](char ch) { return std::toupper(static_cast<unsigned char>(ch)) == std::toupper(button.hotkey); };
+      at =
+          static_cast<std::size_t>(std::find_if(button.label.begin(), button.label.end(), same) - button.label.begin());
       if (at == button.label.size()) return;
     }
     long key_x = x + text_extent(std::string_view(button.label).substr(0, at));
@@ -259,7 +249,8 @@ class RipScene {
       }
       return;
     }
-    if (font_.font < 0 || font_.font > 4) warnings_.add("RIP font " + std::to_string(font_.font) + " is drawn as font 1");
+    if (font_.font < 0 || font_.font > 4)
+      warnings_.add("RIP font " + std::to_string(font_.font) + " is drawn as font 1");
     draw_stroke_text(canvas, stroke_form(), x, y, text, static_cast<std::uint8_t>(colour), exclusive_or_);
   }
 

@@ -51,7 +51,9 @@ std::vector<DrawnPage> draw_rip_menu(std::string_view bytes, RipWarnings& warnin
   return drawn;
 }
 
-std::string png_name(std::string_view prefix, int page) { return std::string(prefix) + "-" + std::to_string(page) + ".png"; }
+std::string png_name(std::string_view prefix, int page) {
+  return std::string(prefix) + "-" + std::to_string(page) + ".png";
+}
 
 std::string button_list(const std::vector<DrawnPage>& pages) {
   std::string list = "page\tx0\ty0\tx1\ty1\tlabel\thotkey\tsends\n";

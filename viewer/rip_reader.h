@@ -19,9 +19,9 @@ struct RipCommand {
   // The args read by the command's row in the table; nothing for a command it does not hold.
   const RipCommandKind* kind = nullptr;
   std::vector<std::int64_t> numbers;  // those that were whole, in order
-  bool cut_short = false;     // the args ended inside the numbers
-  bool bad_digits = false;    // a number held a character that is not base 36, taken as 0
-  std::size_t text_at = 0;    // where the text after the numbers starts in args
+  bool cut_short = false;             // the args ended inside the numbers
+  bool bad_digits = false;            // a number held a character that is not base 36, taken as 0
+  std::size_t text_at = 0;            // where the text after the numbers starts in args
 
   std::string_view text() const { return std::string_view(args).substr(text_at); }
 };

@@ -74,12 +74,9 @@ const StrokeFont& stroke_font(int style) {
   static const StrokeFont gothic(kHershey_gothiceng);
   switch (style) {
     case 2:
-    case 3:
-      return sans;
-    case 4:
-      return gothic;
-    default:
-      return triplex;
+    case 3: return sans;
+    case 4: return gothic;
+    default: return triplex;
   }
 }
 

@@ -16,7 +16,7 @@ struct StrokePoint {
 };
 
 struct StrokeGlyph {
-  int left = 0;   // where the glyph starts and ends, in font units
+  int left = 0;  // where the glyph starts and ends, in font units
   int right = 0;
   std::vector<StrokePoint> points;
 };

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/command_args.h"
-#include "common/node_config.h"
 #include "common/command_tail.h"
+#include "common/node_config.h"
 #include "common/number_text.h"
 #include "common/text_to_number.h"
 #include "tests/fuzz/fuzz_support.h"

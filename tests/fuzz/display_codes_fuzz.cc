@@ -63,9 +63,9 @@ void check_ansi(const std::string& ansi) {
 }
 
 void check_html(const std::string& html) {
-  static const std::set<std::string> ours{"!DOCTYPE", "html", "/html", "head", "/head", "meta", "title",
-                                          "/title", "style", "/style", "body", "/body", "h2", "/h2",
-                                          "pre", "/pre", "span", "/span"};
+  static const std::set<std::string> ours{"!DOCTYPE", "html",   "/html", "head",   "/head", "meta",
+                                          "title",    "/title", "style", "/style", "body",  "/body",
+                                          "h2",       "/h2",    "pre",   "/pre",   "span",  "/span"};
   for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
     std::size_t end = html.find_first_of(" >", at);
     FUZZ_CHECK(end != std::string::npos);

@@ -79,7 +79,8 @@ namespace {
 
 class MemoryReader : public ReadableFile {
  public:
-  MemoryReader(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(std::max<std::size_t>(piece, 1)) {}
+  MemoryReader(std::string bytes, std::size_t piece)
+      : bytes_(std::move(bytes)), piece_(std::max<std::size_t>(piece, 1)) {}
   std::size_t read(char* buffer, std::size_t size) override {
     std::size_t n = std::min({size, piece_, bytes_.size() - at_});
     std::copy_n(bytes_.data() + at_, n, buffer);
@@ -140,8 +141,7 @@ std::optional<FileTime> MemoryFileSystem::modified_at(std::string_view dos_path)
   return FileTime(std::chrono::nanoseconds(found->second));
 }
 
-std::unique_ptr<FileLock> MemoryFileSystem::lock_beside(std::string_view, std::string_view,
-                                                        std::chrono::milliseconds) {
+std::unique_ptr<FileLock> MemoryFileSystem::lock_beside(std::string_view, std::string_view, std::chrono::milliseconds) {
   return std::make_unique<FileLock>();
 }
 

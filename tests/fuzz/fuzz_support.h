@@ -21,8 +21,7 @@ namespace vestrel::fuzz {
 [[noreturn]] void check_failed(const char* condition, const char* file, int line);
 
 // Stops the run (libFuzzer keeps the input) when a property does not hold.
-#define FUZZ_CHECK(condition) \
-  ((condition) ? void(0) : ::vestrel::fuzz::check_failed(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? void(0) : ::vestrel::fuzz::check_failed(#condition, __FILE__, __LINE__))
 
 // A failure must be one of those the reader may raise.
 void check_failure_in(const Failure& failure, std::initializer_list<FailureCode> allowed);
