@@ -218,7 +218,7 @@ TEST(DropFile, LineEndsAsTheFirstLineHasThem) {
       {"LF, a CR in a line is data", "a\nb\r\nc\n", {"a", "b\r", "c"}, "\n", true},
       {"CR LF, an LF in a line is data", "a\r\nb\nc\r\n", {"a", "b\nc"}, "\r\n", true},
       {"CR alone", "a\rb\r", {"a", "b"}, "\r\n", true},
-      {"NUL bytes are no data", std::string("a\0\nb\n\0\0", 9), {"a", "b"}, "\n", true},
+      {"NUL bytes are no data", std::string("a\0\nb\n\0\0", 7), {"a", "b"}, "\n", true},
       {"one line, no end", "a", {"a"}, "\r\n", false},
   };
   for (const Row& row : rows) {
@@ -238,13 +238,14 @@ TEST(DropFileChoice, NamedFileUnlessTheOtherKindIsAloneOrNewer) {
   EXPECT_EQ(drop_file_to_read(files, dir / "DOOR.SYS"), dir / "DOOR32.SYS");
   EXPECT_EQ(drop_file_to_read(files, dir / "door.sys"), dir / "door32.sys");
   EXPECT_EQ(drop_file_to_read(files, dir / "DOOR32.SYS"), dir / "DOOR32.SYS");
+  // Times of whole seconds, which every system keeps as they are set.
+  const auto base = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(dir / "door32.sys"));
+  std::filesystem::last_write_time(dir / "door32.sys", base);
   testing::write_file(dir / "DOOR.SYS", "");
-  std::filesystem::last_write_time(dir / "DOOR.SYS", std::filesystem::last_write_time(dir / "door32.sys") +
-                                                         kDropFileTimeMargin + std::chrono::milliseconds(10));
+  std::filesystem::last_write_time(dir / "DOOR.SYS", base + kDropFileTimeMargin + std::chrono::seconds(1));
   EXPECT_EQ(drop_file_to_read(files, dir / "DOOR32.SYS"), dir / "DOOR.SYS");
   EXPECT_EQ(drop_file_to_read(files, dir / "DOOR.SYS"), dir / "DOOR.SYS");
-  std::filesystem::last_write_time(dir / "DOOR.SYS",
-                                   std::filesystem::last_write_time(dir / "door32.sys") + kDropFileTimeMargin);
+  std::filesystem::last_write_time(dir / "DOOR.SYS", base + kDropFileTimeMargin);
   EXPECT_EQ(drop_file_to_read(files, dir / "DOOR32.SYS"), dir / "DOOR32.SYS") << "within the margin";
   // Any other name has no other kind; a missing directory is for opening to report.
   EXPECT_EQ(drop_file_to_read(files, dir / "DOOR1.SYS"), dir / "DOOR1.SYS");
