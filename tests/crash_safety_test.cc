@@ -165,7 +165,7 @@ bool tracing_allowed() {
 
 // Which of vestrel's files a run replaced, in the order it replaces them.
 enum Stage { kNothingNew, kDropFileNew, kListNew, kRipMenuNew, kTextMenuNew, kAllNew };
-constexpr const char* kStageNames[] = {"nothing new",  "DOOR.SYS new",  "list new",
+constexpr const char* kStageNames[] = {"nothing new",  "drop file new", "list new",
                                        "RIP menu new", "text menu new", "all new"};
 
 struct BoardFiles {
@@ -177,17 +177,27 @@ struct BoardFiles {
 int ansi_pages_of(int doors) { return doors == 0 ? 1 : (doors + 9) / 10; }
 std::string ansi_page(int page) { return page == 1 ? "VL.ANS" : "VL" + std::to_string(page) + ".ANS"; }
 
-// One node: C:\WORK holds the list, C:\NODE the DOOR.SYS, C:\MENUS the menus
-// and the text menu's ANSI pages. Every run is "*NN /BD /NR" on a DOOR.SYS
-// whose lines 2 and 20 it changes, so that all four files and the page of
-// door NN are replaced each time.
+// The drop file a board's host writes: DOOR.SYS with CR LF, or DOOR32.SYS
+// with LF alone as hosts on Linux write it.
+struct DropForm {
+  const char* name;
+  bool door32;
+};
+constexpr DropForm kDoorSysForm{"DOOR.SYS", false};
+constexpr DropForm kDoor32SysForm{"DOOR32.SYS", true};
+
+// One node: C:\WORK holds the list, C:\NODE the drop file, C:\MENUS the menus
+// and the text menu's ANSI pages. Every run is "*NN /BD /NR" on a drop file
+// whose baud and graphics lines it changes, so that all four files and the
+// page of door NN are replaced each time.
 class CrashBoard {
  public:
-  explicit CrashBoard(const fs::path& root, int doors) : root_(root), pages_(ansi_pages_of(doors)) {
+  explicit CrashBoard(const fs::path& root, int doors, DropForm form = kDoorSysForm)
+      : root_(root), pages_(ansi_pages_of(doors)), form_(form) {
     for (const char* dir : {"WORK", "NODE", "MENUS"}) fs::create_directories(root_ / dir);
-    testing::write_file(root_ / "vlcfg.001",
-                        "C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\nC:\\MENUS\\VL.RIP\r\nC:\\MENUS\\VL.BBS\r\nY\r\n"
-                        "ANSI=C:\\MENUS\\VL.ANS\r\n");
+    testing::write_file(root_ / "vlcfg.001", "C:\\WORK\r\nC:\\NODE\\" + std::string(form_.name) +
+                                                 "\r\nC:\\MENUS\\VL.RIP\r\nC:\\MENUS\\VL.BBS\r\nY\r\n"
+                                                 "ANSI=C:\\MENUS\\VL.ANS\r\n");
     std::vector<DoorLines> list;
     for (int i = 1; i <= doors; ++i) {
       DoorLines door;
@@ -208,7 +218,19 @@ class CrashBoard {
     lines[19] = adjusted ? "GR" : "RIP";
     return crlf_join(lines);
   }
-  void reset_drop_file() const { testing::write_file(root_ / "NODE/DOOR.SYS", drop_file(false)); }
+  std::string drop_bytes(bool adjusted) const {
+    if (!form_.door32) return drop_file(adjusted);
+    std::string bytes;
+    for (std::string_view line :
+         {std::string_view("2"), std::string_view("7"), std::string_view(adjusted ? "19200" : "38400"),
+          std::string_view("Crash BBS"), std::string_view("1"), kCaller, std::string_view("kim"),
+          std::string_view("30"), std::string_view("45"), std::string_view(adjusted ? "1" : "3"),
+          std::string_view("1")}) {
+      bytes += std::string(line) + "\n";
+    }
+    return bytes;
+  }
+  void reset_drop_file() const { testing::write_file(root_ / "NODE" / form_.name, drop_bytes(false)); }
 
   RunOptions options(int door) const {
     char tail[16];
@@ -245,8 +267,8 @@ class CrashBoard {
   // or a fault when a file is neither its old nor its new whole self.
   Stage stage_after(const BoardFiles& before, int door, std::string& fault) const {
     BoardFiles now = files();
-    bool drop_new = now.drop_file == drop_file(true);
-    if (!drop_new && now.drop_file != before.drop_file) fault += " DOOR.SYS torn;";
+    bool drop_new = now.drop_file == drop_bytes(true);
+    if (!drop_new && now.drop_file != before.drop_file) fault += " drop file torn;";
 
     bool list_new = false;
     if (now.list != before.list) {
@@ -299,7 +321,7 @@ class CrashBoard {
       all.strangers += found.strangers;
     };
     add(leftovers(root_ / "WORK", {"vestrel.dat", "vestrel.lck", "vestrel.err"}));
-    add(leftovers(root_ / "NODE", {"DOOR.SYS"}));
+    add(leftovers(root_ / "NODE", {form_.name}));
     std::vector<std::string> menus = {"VL.BBS", "VL.RIP"};
     for (int page = 1; page <= pages_; ++page) menus.push_back(ansi_page(page));
     add(leftovers(root_ / "MENUS", menus));
@@ -326,7 +348,7 @@ class CrashBoard {
 
  private:
   BoardFiles files_in(const fs::path& menus) const {
-    BoardFiles files{testing::read_file(root_ / "NODE/DOOR.SYS"),
+    BoardFiles files{testing::read_file(root_ / "NODE" / form_.name),
                      testing::read_file(root_ / "WORK/vestrel.dat"),
                      testing::read_file(menus / "VL.RIP"),
                      testing::read_file(menus / "VL.BBS"),
@@ -340,6 +362,7 @@ class CrashBoard {
 
   fs::path root_;
   int pages_;
+  DropForm form_;
   testing::TempDir scratch_{testing::memory_temp_base()};
 };
 
@@ -423,26 +446,29 @@ TEST(CrashSafety, VestrelKilledAtRandomMomentsLeavesWholeFiles) {
 
 TEST(CrashSafety, VestrelKilledBeforeEachSystemCallLeavesWholeFiles) {
   if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
-  testing::TempDir dir{testing::memory_temp_base()};
-  CrashBoard board(dir.path(), 23);
-  KillReport report;
-  int calls = 0;
-  for (int stop_at = 1;; ++stop_at) {
-    int door = 1 + stop_at % 23;
-    BoardFiles before = board.files();
-    RunResult result;
-    bool killed = killed_at_system_call("vestrel", board.options(door), stop_at, result);
-    check_one_kill(board, before, door, killed, "killed at system call " + std::to_string(stop_at), report);
-    if (!killed) {
-      calls = stop_at - 1;
-      break;
+  for (DropForm form : {kDoorSysForm, kDoor32SysForm}) {
+    SCOPED_TRACE(form.name);
+    testing::TempDir dir{testing::memory_temp_base()};
+    CrashBoard board(dir.path(), 23, form);
+    KillReport report;
+    int calls = 0;
+    for (int stop_at = 1;; ++stop_at) {
+      int door = 1 + stop_at % 23;
+      BoardFiles before = board.files();
+      RunResult result;
+      bool killed = killed_at_system_call("vestrel", board.options(door), stop_at, result);
+      check_one_kill(board, before, door, killed, "killed at system call " + std::to_string(stop_at), report);
+      if (!killed) {
+        calls = stop_at - 1;
+        break;
+      }
     }
+    for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
+    // Every point between two replacements was reached, and cleaned up after.
+    EXPECT_EQ(report.stages.size(), 6u) << report.summary();
+    EXPECT_GT(report.left_temporaries, 0) << report.summary();
+    RecordProperty(form.door32 ? "system_calls_door32" : "system_calls", calls);
   }
-  for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
-  // Every point between two replacements was reached, and cleaned up after.
-  EXPECT_EQ(report.stages.size(), 6u) << report.summary();
-  EXPECT_GT(report.left_temporaries, 0) << report.summary();
-  RecordProperty("system_calls", calls);
 }
 
 // The text at addr in the traced process.
