@@ -139,6 +139,25 @@ TEST(FailureFile, StaysBoundedOverThousandsOfFailures) {
   EXPECT_EQ(testing::list_dir(dir.path()), (std::vector<std::string>{"vestrel.err", "vestrel.lck"}));
 }
 
+// Thousands of failed runs on one board, with tails of every length: the
+// error trap keeps vestrel.err within its limit, the newest lines whole and
+// in order, after every run.
+TEST(FailureFile, StaysBoundedOverThousandsOfFailedRuns) {
+  Board board{testing::memory_temp_base()};
+  board.write("work/vestrel.dat", testing::door_list_bytes({{"Chess"}}));
+  std::string before;
+  for (int i = 0; i < 2000; ++i) {
+    std::string tail = "*01 " + std::string(static_cast<std::size_t>(i * 7 % 300), 'X') + " RUN" + std::to_string(i);
+    testing::VestrelRun run = board.run(tail);
+    ASSERT_TRUE(run.screen.ends_with(" error\n")) << run.screen;
+    std::string after = board.read("work/vestrel.err");
+    std::string suffix = " node 1 tail \"" + tail + "\": File not found (error 53), file " + board.dir / "DOOR.SYS";
+    ASSERT_EQ(testing::failure_file_fault(before, after, suffix), "") << "run " << i;
+    before = after;
+  }
+  EXPECT_GT(before.size(), kFailureFileLimit - kFailureLineLimit);
+}
+
 TEST(FailureFile, AFileEditedByHandKeepsItsLastLine) {
   testing::TempDir dir;
   testing::write_file(dir / "vestrel.err", "cleared by the sysop");

@@ -149,12 +149,15 @@ struct VestrelRun {
 // menus in "menus"; all of them absolute, so the board may lie anywhere.
 class Board {
  public:
-  Board() {
+  Board() { lay_out(); }
+  // Under base instead of the system's temporary directory.
+  explicit Board(const std::filesystem::path& base) : dir(base) { lay_out(); }
+
+  void lay_out() {
     std::filesystem::create_directory(dir.path() / "work");
     std::filesystem::create_directory(dir.path() / "menus");
     node_file({dir / "work", dir / "DOOR.SYS", dir / "menus/vl.rip", dir / "menus/vl.bbs"});
   }
-
   void node_file(const std::vector<std::string>& lines, std::string name = "vlcfg.001") {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
