@@ -17,7 +17,7 @@ inline constexpr int kDoorCapacity = 100;
 inline constexpr std::string_view kOffLineMarker = "** OFF LINE **";
 inline constexpr std::string_view kDoorListName = "vestrel.dat";
 inline constexpr std::string_view kDoorListLockName = "vestrel.lck";
-inline constexpr std::chrono::milliseconds kDoorListLockTimeout{10'000};
+inline constexpr std::chrono::milliseconds kDoorListLockTimeout = kFileWait;
 
 // GraphicsAbility: up to three of N, A and R, padded with blanks.
 inline const Text kUnsetGraphics(3, '\0');

@@ -38,6 +38,10 @@ class FileLock {
 };
 
 // Every operation throws a Failure with the runtime's number.
+// How long a node waits for another to let go of a file: the lock, or a
+// menu another process holds open while it shows it.
+inline constexpr std::chrono::milliseconds kFileWait{10'000};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/failure.h"
@@ -534,6 +535,22 @@ TEST_F(LockTest, LockHeldElsewhereIsFailure70AfterTheTimeout) {
   release();
   auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(300));
   EXPECT_NE(lock, nullptr);
+}
+
+// The wait ends when the holder lets go, not at the timeout.
+TEST_F(LockTest, AWaitForTheLockEndsWhenTheHolderLetsGo) {
+  hold_lock_elsewhere();
+  std::thread lets_go([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    release();
+  });
+  auto start = std::chrono::steady_clock::now();
+  auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(30));
+  auto waited = std::chrono::steady_clock::now() - start;
+  lets_go.join();
+  EXPECT_NE(lock, nullptr);
+  EXPECT_GE(waited, std::chrono::milliseconds(250));
+  EXPECT_LT(waited, std::chrono::seconds(20));
 }
 
 TEST_F(LockTest, LockIsHadOnceTheHolderLetsGo) {

@@ -1,5 +1,6 @@
 // The file system's operations on both systems: removing a file by its DOS
-// path and telling when a file was last written.
+// path, telling when a file was last written, and what its rules leave
+// behind when any one call of the platform fails.
 #include "common/file_system.h"
 
 #include <chrono>
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/channels.h"
 #include "common/failure.h"
+#include "common/platform_files.h"
 #include "tests/test_util.h"
 
 namespace vestrel {
@@ -91,6 +94,160 @@ TEST(FileSystemModifiedAt, PathFailures) {
   std::filesystem::create_directory(dir.path() / "NODE1");
   EXPECT_FAILURE(75, system_file_system().modified_at(dir / "NODE1"));
   EXPECT_FAILURE(76, system_file_system().modified_at(dir / "NODE2\\DOOR.SYS"));
+}
+
+// The machine's file calls, but the call numbered fail_at (from 1) fails
+// with "Device I/O error", as a disk might make any of them fail.
+class FailingCalls : public PlatformFiles {
+ public:
+  int fail_at = 0;
+  int calls = 0;
+
+  char separator() const override { return real_.separator(); }
+  bool names_have_case() const override { return real_.names_have_case(); }
+  std::string drive(char letter, bool at_root) override { return call([&] { return real_.drive(letter, at_root); }); }
+  std::string share(std::string_view server, std::string_view name) override {
+    return call([&] { return real_.share(server, name); });
+  }
+  std::string root() override { return call([&] { return real_.root(); }); }
+  PathStatus status(const std::string& path, bool follow) override {
+    return call([&] { return real_.status(path, follow); });
+  }
+  bool may_write(const std::string& path, const PathStatus& status) override {
+    return call([&] { return real_.may_write(path, status); });
+  }
+  std::optional<std::vector<std::string>> entries(const std::string& dir) override {
+    return call([&] { return real_.entries(dir); });
+  }
+  std::string identity(const std::string& path, const PathStatus& status) override {
+    return call([&] { return real_.identity(path, status); });
+  }
+  std::string link_target(const std::string& path) override { return call([&] { return real_.link_target(path); }); }
+  std::unique_ptr<PlatformFile> open_read(const std::string& path) override {
+    return wrapped(call([&] { return real_.open_read(path); }));
+  }
+  std::unique_ptr<PlatformFile> open_update(const std::string& path) override {
+    return wrapped(call([&] { return real_.open_update(path); }));
+  }
+  std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
+    return wrapped(call([&] { return real_.open_lock(path); }));
+  }
+  std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) override {
+    return wrapped(call([&] { return real_.create_new(path, like); }));
+  }
+  bool move_over(const std::string& from, const std::string& to) override {
+    return call([&] { return real_.move_over(from, to); });
+  }
+  bool remove(const std::string& path) override { return call([&] { return real_.remove(path); }); }
+  // The platform tells nothing of this one.
+  void sync_directory(const std::string& dir) override { real_.sync_directory(dir); }
+  std::uint64_t process_id() override { return real_.process_id(); }
+  bool process_ended(std::uint64_t id) override { return real_.process_ended(id); }
+  std::string_view process_mark() const override { return real_.process_mark(); }
+
+ private:
+  template <typename Call>
+  auto call(Call real_call) -> decltype(real_call()) {
+    if (++calls == fail_at) throw Failure(FailureCode::kDeviceIoError);
+    return real_call();
+  }
+
+  class File : public PlatformFile {
+   public:
+    File(std::unique_ptr<PlatformFile> real, FailingCalls& owner) : real_(std::move(real)), owner_(owner) {}
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) override {
+      return owner_.call([&] { return real_->read_at(offset, buffer, size); });
+    }
+    void write_at(std::uint64_t offset, const char* bytes, std::size_t size) override {
+      owner_.call([&] {
+        real_->write_at(offset, bytes, size);
+        return 0;
+      });
+    }
+    std::uint64_t size() override { return owner_.call([&] { return real_->size(); }); }
+    void truncate(std::uint64_t size) override {
+      owner_.call([&] {
+        real_->truncate(size);
+        return 0;
+      });
+    }
+    void sync() override {
+      owner_.call([&] {
+        real_->sync();
+        return 0;
+      });
+    }
+    void close() override {
+      owner_.call([&] {
+        real_->close();
+        return 0;
+      });
+    }
+    bool lock_byte_zero(std::chrono::milliseconds wait) override {
+      return owner_.call([&] { return real_->lock_byte_zero(wait); });
+    }
+    void unlock_byte_zero() override { real_->unlock_byte_zero(); }
+
+   private:
+    std::unique_ptr<PlatformFile> real_;
+    FailingCalls& owner_;
+  };
+
+  std::unique_ptr<PlatformFile> wrapped(std::unique_ptr<PlatformFile> file) {
+    return file ? std::make_unique<File>(std::move(file), *this) : nullptr;
+  }
+
+  PlatformFiles& real_ = system_platform_files();
+};
+
+// Each call of a replacement failing in turn: the old file stays whole and
+// no temporary file is left, or, once none fails, the new file is there.
+TEST(FileSystemFaults, AReplacementLeavesTheOldFileOrTheNew) {
+  const std::string old_list = "old\r\n";
+  const std::string new_list(1500, 'n');
+  for (int fail_at = 1;; ++fail_at) {
+    SCOPED_TRACE("call " + std::to_string(fail_at) + " fails");
+    TempDir dir;
+    write_file(dir.path() / "vestrel.dat", old_list);
+    FailingCalls calls;
+    calls.fail_at = fail_at;
+    auto files = file_system_over(calls);
+    Channels channels(*files);
+    auto failure = testing::failure_of([&] {
+      channels.open(dir / "VESTREL.DAT", OpenMode::kWriting, 1);
+      channels.write_text(1, new_list);
+      channels.close(1);
+    });
+    channels.abandon_all();
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.dat"});
+    if (!failure) {
+      EXPECT_EQ(testing::read_file(dir.path() / "vestrel.dat"), new_list);
+      break;
+    }
+    EXPECT_EQ(failure->number(), 57) << failure->describe();
+    std::string now = testing::read_file(dir.path() / "vestrel.dat");
+    // The move is the last call that can fail: once it is done, the file is new.
+    EXPECT_TRUE(now == old_list || now == new_list) << testing::visible(now.substr(0, 20));
+  }
+}
+
+// Each call of taking the lock failing in turn: the lock is not left
+// taken, so that the next node has it at once.
+TEST(FileSystemFaults, AFailedLockIsNotLeftHeld) {
+  TempDir dir;
+  for (int fail_at = 1;; ++fail_at) {
+    SCOPED_TRACE("call " + std::to_string(fail_at) + " fails");
+    FailingCalls calls;
+    calls.fail_at = fail_at;
+    auto files = file_system_over(calls);
+    auto failure = testing::failure_of([&] { files->lock_beside(dir / "vestrel.dat", "vestrel.lck", 100ms); });
+    auto again = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", 0ms);
+    EXPECT_NE(again, nullptr);
+    if (!failure) break;
+    EXPECT_EQ(failure->number(), 57);
+    // Only a failure on the way to the directory leaves the naming to the caller.
+    EXPECT_TRUE(failure->file().empty() || failure->file() == dir / "vestrel.lck") << failure->file();
+  }
 }
 
 }  // namespace

@@ -270,7 +270,9 @@ TEST_F(Vestrel, ListLockedByAnotherNodeErrs) {
     run = board.run("*03");
   }
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + " error\n");
-  EXPECT_EQ(run.err, "vestrel: Permission denied (error 70), file " + (board.dir.path() / "work" / "vestrel.lck").string() + "\n");
+  // The lock file named as the node file names the work directory.
+  EXPECT_EQ(run.err,
+            "vestrel: Permission denied (error 70), file " + (board.dir.path() / "work").string() + "\\vestrel.lck\n");
   EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
   expect_menus_not_rebuilt();
   // Once the other node is done, the next run goes through.

@@ -1,0 +1,566 @@
+// The file rules, written once over the platform's file calls: DOS paths
+// looked up a part at a time, replacement through a temporary file and the
+// search for those a dead run left, appending before a Ctrl-Z, the lock's
+// wait, the wait for a file another process holds, and the order in which
+// names reach the disk.
+#include <algorithm>
+#include <functional>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/failure.h"
+#include "common/file_system.h"
+#include "common/platform_files.h"
+
+namespace vestrel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kAppendScan = 128;  // a Ctrl-Z this near the end is overwritten
+constexpr char kCtrlZ = 26;
+constexpr std::chrono::milliseconds kHeldRetryPause{20};
+constexpr std::size_t kTemporaryLetters = 6;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = lower(c);
+  return text;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string_view> parts_of(std::string_view rest) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || is_separator(rest[i])) {
+      if (i > start) parts.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// The DOS path of a file named name in the directory of dos_path, as the
+// node file would write it: what a report names.
+std::string dos_beside(std::string_view dos_path, std::string_view name) {
+  std::size_t cut = dos_path.find_last_of("\\/");
+  if (cut == std::string_view::npos && dos_path.size() >= 2 && dos_path[1] == ':') cut = 1;
+  return std::string(cut == std::string_view::npos ? "" : dos_path.substr(0, cut + 1)) + std::string(name);
+}
+
+// Waits until retry succeeds while another process holds a file, as long
+// as a lock holder would be waited for; false when it never let go.
+template <typename Retry>
+bool while_held(Retry retry) {
+  auto deadline = Clock::now() + kFileWait;
+  while (!retry()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kHeldRetryPause);
+  }
+  return true;
+}
+
+// Directories whose names are not yet durable, in the order they changed.
+class UnsyncedDirectories {
+ public:
+  explicit UnsyncedDirectories(PlatformFiles& calls) : calls_(calls) {}
+  ~UnsyncedDirectories() {
+    try {
+      sync_all();
+    } catch (const Failure&) {
+    }
+  }
+
+  // A directory's names reach the disk before any name changes in another:
+  // files in different directories become durable in the order they changed.
+  void before_change_in(const std::string& dir) {
+    if (std::any_of(dirs_.begin(), dirs_.end(), [&](const std::string& other) { return other != dir; })) sync_all();
+  }
+  void changed_in(const std::string& dir) {
+    if (std::find(dirs_.begin(), dirs_.end(), dir) == dirs_.end()) dirs_.push_back(dir);
+  }
+  void sync_all() {
+    std::vector<std::string> dirs = std::move(dirs_);
+    dirs_.clear();
+    for (const std::string& dir : dirs) calls_.sync_directory(dir);
+  }
+
+ private:
+  PlatformFiles& calls_;
+  std::vector<std::string> dirs_;
+};
+
+class ReadFile : public ReadableFile {
+ public:
+  explicit ReadFile(std::unique_ptr<PlatformFile> file) : file_(std::move(file)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t got = file_->read_at(at_, buffer, size);
+    at_ += got;
+    return got;
+  }
+
+ private:
+  std::unique_ptr<PlatformFile> file_;
+  std::uint64_t at_ = 0;
+};
+
+// The new content of a file, written beside it under a temporary name and
+// moved over it at commit.
+class Replacement : public WritableFile {
+ public:
+  Replacement(PlatformFiles& calls, UnsyncedDirectories& unsynced, std::string target, std::string dir,
+              std::string temporary, std::unique_ptr<PlatformFile> file)
+      : calls_(calls),
+        unsynced_(unsynced),
+        target_(std::move(target)),
+        dir_(std::move(dir)),
+        temporary_(std::move(temporary)),
+        file_(std::move(file)) {}
+  ~Replacement() override { abandon(); }
+
+  void write(const char* bytes, std::size_t size) override {
+    file_->write_at(written_, bytes, size);
+    written_ += size;
+  }
+
+  // The bytes reach the disk before the name does.
+  void commit() override {
+    if (!file_) return;
+    file_->sync();
+    std::unique_ptr<PlatformFile> file = std::move(file_);
+    file->close();
+    unsynced_.before_change_in(dir_);
+    // A node that shows the menu may hold it open, and Windows will not
+    // move a file over one that is open: wait for it, then give up whole.
+    if (!while_held([&] { return calls_.move_over(temporary_, target_); })) {
+      abandon();
+      throw Failure(FailureCode::kPermissionDenied);  // named by the path the caller gave
+    }
+    temporary_.clear();
+    unsynced_.changed_in(dir_);
+  }
+
+  void abandon() override {
+    file_.reset();
+    if (!temporary_.empty()) {
+      try {
+        calls_.remove(temporary_);
+      } catch (const Failure&) {
+        // left for the dead-temporary search of a later run
+      }
+    }
+    temporary_.clear();
+  }
+
+ private:
+  PlatformFiles& calls_;
+  UnsyncedDirectories& unsynced_;
+  std::string target_;
+  std::string dir_;
+  std::string temporary_;
+  std::unique_ptr<PlatformFile> file_;
+  std::uint64_t written_ = 0;
+};
+
+// Writes at the end of a file, or over the first Ctrl-Z of its last 128
+// bytes; a file is touched only once something is written.
+class Appender : public WritableFile {
+ public:
+  explicit Appender(std::unique_ptr<PlatformFile> file) : file_(std::move(file)) {
+    size_ = file_->size();
+    start_ = size_;
+    std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(size_, kAppendScan));
+    std::string last(tail, '\0');
+    if (tail > 0 && file_->read_at(size_ - tail, last.data(), tail) == tail) {
+      if (std::size_t z = last.find(kCtrlZ); z != std::string::npos) start_ = size_ - tail + z;
+    }
+    at_ = start_;
+  }
+
+  void write(const char* bytes, std::size_t size) override {
+    if (!positioned_) {
+      if (start_ < size_) file_->truncate(start_);
+      positioned_ = true;
+    }
+    file_->write_at(at_, bytes, size);
+    at_ += size;
+  }
+
+  void commit() override {
+    if (!file_) return;
+    std::unique_ptr<PlatformFile> file = std::move(file_);
+    if (positioned_) file->sync();
+    file->close();
+  }
+
+  void abandon() override { file_.reset(); }
+
+ private:
+  std::unique_ptr<PlatformFile> file_;
+  std::uint64_t size_ = 0;
+  std::uint64_t start_ = 0;
+  std::uint64_t at_ = 0;
+  bool positioned_ = false;
+};
+
+class HeldLock : public FileLock {
+ public:
+  explicit HeldLock(std::unique_ptr<PlatformFile> file) : file_(std::move(file)) {}
+  ~HeldLock() override {
+    try {
+      file_->unlock_byte_zero();
+    } catch (const Failure&) {
+      // closing lets it go too
+    }
+  }
+
+ private:
+  std::unique_ptr<PlatformFile> file_;
+};
+
+// What a DOS path was found to be on this system.
+struct Lookup {
+  std::string dos_path;
+  std::string path;  // "" for an empty DOS path
+  std::string dir;   // the directory the last part lies in
+  std::string name;  // the last part as it is on the disk, or as written
+  bool relative = false;
+  PathStatus status;  // of the last part, a link looked at itself
+};
+
+class RuledFileSystem : public FileSystem {
+ public:
+  explicit RuledFileSystem(PlatformFiles& calls)
+      : calls_(calls), unsynced_(calls), process_(std::to_string(calls.process_id())) {
+    auto seed = std::hash<std::string>{}(process_) ^ static_cast<std::size_t>(Clock::now().time_since_epoch().count());
+    random_.seed(static_cast<std::minstd_rand::result_type>(seed % 2147483647u));
+  }
+
+  // One name for one file however the path spells it: the file's own where
+  // it exists; for one still to be made, its directory's and the name in
+  // lower case, since DOS names have no case.
+  std::string resolve(std::string_view dos_path) override {
+    just_resolved_.reset();
+    Lookup found = look_up_now(dos_path);
+    if (found.path.empty()) return {};
+    std::string name = identity(found);
+    just_resolved_ = std::move(found);
+    return name;
+  }
+
+  std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    if (found.path.empty() || !found.status.exists) throw Failure(FailureCode::kFileNotFound);
+    if (followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
+    auto file = calls_.open_read(found.path);
+    // A run killed while it replaced this file left its temporary file
+    // beside it; a later run that only reads the file clears it too.
+    remove_dead_temporaries(found);
+    return std::make_unique<ReadFile>(std::move(file));
+  }
+
+  std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    PathStatus old = followed(found);
+    check_writable(found.path, old);
+    if (found.status.link && old.exists) {
+      // Replace the file the link names, not the link.
+      if (std::string real = calls_.link_target(found.path); !real.empty()) {
+        found.path = real;
+        found.dir = directory_of(real);
+        found.name = real.substr(found.dir.size() + 1);
+        found.relative = false;
+      }
+    }
+    remove_dead_temporaries(found);
+    std::string prefix = join(found.dir, "." + found.name + "." + std::string(calls_.process_mark()) + process_ + ".");
+    for (int attempt = 0;; ++attempt) {
+      std::string temporary = prefix + temporary_letters();
+      if (auto file = calls_.create_new(temporary, old)) {
+        return std::make_unique<Replacement>(calls_, unsynced_, found.path, found.dir, temporary, std::move(file));
+      }
+      if (attempt == 100) throw Failure(FailureCode::kTooManyFiles);
+    }
+  }
+
+  std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    check_writable(found.path, followed(found));
+    return std::make_unique<Appender>(calls_.open_update(found.path));
+  }
+
+  void remove(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    if (!found.status.exists) return;
+    PathStatus named = followed(found);
+    check_writable(found.path, named.exists ? named : found.status);
+    unsynced_.before_change_in(found.dir);
+    if (!while_held([&] { return calls_.remove(found.path); })) throw Failure(FailureCode::kPermissionDenied);
+    unsynced_.changed_in(found.dir);
+  }
+
+  std::optional<FileTime> modified_at(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    PathStatus named = followed(found);
+    if (!named.exists) return std::nullopt;
+    if (named.directory) throw Failure(FailureCode::kPathFileAccessError);
+    return named.written;
+  }
+
+  // A failure on the way to the directory names nothing (the caller names
+  // the file it locks for); one of the lock file itself names it as the
+  // caller's path would.
+  std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
+                                        std::chrono::milliseconds timeout) override {
+    std::string lock_dos_path = dos_beside(dos_path, lock_name);
+    Lookup dir = look_up_directory(dos_path);
+    try {
+      Lookup found = find_in(std::move(dir), lock_name);
+      if (found.status.exists && followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
+      auto file = calls_.open_lock(found.path);
+      auto deadline = Clock::now() + timeout;
+      for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (file->lock_byte_zero(std::max(left, std::chrono::milliseconds(0)))) break;
+        if (Clock::now() >= deadline) throw Failure(FailureCode::kPermissionDenied);
+      }
+      return std::make_unique<HeldLock>(std::move(file));
+    } catch (Failure& failure) {
+      failure.in_file(lock_dos_path);
+      throw;
+    }
+  }
+
+  void make_durable() override { unsynced_.sync_all(); }
+
+ private:
+  std::string join(const std::string& dir, std::string_view name) const {
+    if (dir.empty()) return std::string(name);
+    if (dir.back() == calls_.separator()) return dir + std::string(name);
+    return dir + calls_.separator() + std::string(name);
+  }
+
+  std::string directory_of(const std::string& path) const {
+    std::size_t cut = path.rfind(calls_.separator());
+    if (cut == std::string::npos) return ".";
+    return path.substr(0, cut);
+  }
+
+  // The path resolved just before, as a channel resolves it and then opens
+  // it, or else looked up now.
+  Lookup look_up(std::string_view dos_path) {
+    std::optional<Lookup> resolved = std::move(just_resolved_);
+    just_resolved_.reset();
+    if (resolved && resolved->dos_path == dos_path) return std::move(*resolved);
+    return look_up_now(dos_path);
+  }
+
+  Lookup look_up_now(std::string_view dos_path) {
+    if (dos_path.empty()) return Lookup{};
+    Lookup dir = look_up_directory(dos_path);
+    if (dir.name.empty()) {
+      // The root alone.
+      dir.path = dir.dir;
+      dir.status = calls_.status(dir.path, true);
+      return dir;
+    }
+    std::string name = std::move(dir.name);
+    return find_in(std::move(dir), name);
+  }
+
+  // The directory a DOS path's last part lies in, every directory on the way
+  // looked at as DOS does: one that is not there is "Path not found", ".."
+  // included. name holds the last part as written.
+  Lookup look_up_directory(std::string_view dos_path) {
+    if (dos_path.find('\0') != std::string_view::npos) throw Failure(FailureCode::kBadFileNameOrNumber);
+    std::string_view rest = dos_path;
+    Lookup found;
+    found.dos_path = std::string(dos_path);
+    found.dir = root_of(rest);
+    found.relative = found.dir == ".";
+    std::vector<std::string_view> parts = parts_of(rest);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) found.dir = subdirectory(found.dir, parts[i]);
+    found.name = parts.empty() ? "" : std::string(parts.back());
+    return found;
+  }
+
+  // Where a DOS path starts, made a path of this system: a drive, a share,
+  // the root of the current drive, or else the current directory; path is
+  // left holding what follows.
+  std::string root_of(std::string_view& path) {
+    auto separator_at = [&](std::size_t i) { return i < path.size() && is_separator(path[i]); };
+    char letter = path.empty() ? '\0' : static_cast<char>(path[0] & ~0x20);
+    if (path.size() >= 2 && path[1] == ':' && letter >= 'A' && letter <= 'Z') {
+      bool at_root = separator_at(2);
+      path.remove_prefix(2);
+      return calls_.drive(letter, at_root);
+    }
+    if (separator_at(0) && separator_at(1)) {
+      constexpr auto npos = std::string_view::npos;
+      std::size_t server_end = path.find_first_of("\\/", 2);
+      std::size_t share_end = server_end == npos ? npos : path.find_first_of("\\/", server_end + 1);
+      if (server_end != npos && server_end > 2 && share_end != server_end + 1) {
+        std::string_view server = path.substr(2, server_end - 2);
+        std::string_view share = path.substr(server_end + 1, share_end - server_end - 1);
+        path = share_end == npos ? std::string_view() : path.substr(share_end);
+        return calls_.share(server, share);
+      }
+    }
+    return separator_at(0) ? calls_.root() : ".";
+  }
+
+  // The directory part in dir, spelled as on the disk.
+  std::string subdirectory(const std::string& dir, std::string_view part) {
+    std::string written = join(dir, part);
+    PathStatus st = calls_.status(written, true);
+    if (st.directory) return written;
+    if (!st.exists && calls_.names_have_case()) {
+      if (std::string match = match_ignoring_case(dir, part); !match.empty()) {
+        std::string spelled = join(dir, match);
+        if (calls_.status(spelled, true).directory) return spelled;
+      }
+    }
+    throw Failure(FailureCode::kPathNotFound);
+  }
+
+  std::string match_ignoring_case(const std::string& dir, std::string_view name) {
+    std::optional<std::vector<std::string>> entries = calls_.entries(dir);
+    if (!entries) throw Failure(FailureCode::kPathNotFound);
+    std::string best;
+    for (const std::string& entry : *entries) {
+      if (equal_ignoring_case(entry, name) && (best.empty() || entry < best)) best = entry;
+    }
+    return best;
+  }
+
+  // The last part name in the directory of found: as written when it is
+  // there so, else in another case where the names have case, else as
+  // written, a file still to be made.
+  Lookup find_in(Lookup found, std::string_view name) {
+    found.name = std::string(name);
+    found.path = join(found.dir, name);
+    found.status = calls_.status(found.path, false);
+    if (found.status.exists || !calls_.names_have_case()) return found;
+    if (std::string match = match_ignoring_case(found.dir, name); !match.empty()) {
+      found.name = match;
+      found.path = join(found.dir, match);
+      found.status = calls_.status(found.path, false);
+    }
+    return found;
+  }
+
+  PathStatus followed(const Lookup& found) {
+    if (!found.status.link) return found.status;
+    return calls_.status(found.path, true);
+  }
+
+  std::string identity(const Lookup& found) {
+    PathStatus named = followed(found);
+    if (named.exists) return calls_.identity(found.path, named);
+    PathStatus dir = calls_.status(found.dir, true);
+    std::string dir_name = dir.exists ? calls_.identity(found.dir, dir) : found.dir;
+    return dir_name + "/" + lower_case(found.name);
+  }
+
+  void check_writable(const std::string& path, const PathStatus& st) {
+    if (!st.exists) return;
+    if (st.directory) throw Failure(FailureCode::kPathFileAccessError);
+    // A read-only file stays protected, although it is replaced by moving.
+    if (!calls_.may_write(path, st)) throw Failure(FailureCode::kPermissionDenied);
+  }
+
+  std::string temporary_letters() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string letters;
+    for (std::size_t i = 0; i < kTemporaryLetters; ++i) letters += kLetters[random_() % (sizeof kLetters - 1)];
+    return letters;
+  }
+
+  // The name NAME a temporary file ".NAME.<mark>PID.XXXXXX" stands in for,
+  // when the process PID that made it has ended; "" for any other entry.
+  std::string dead_temporary_of(std::string_view entry) {
+    std::size_t last_dot = entry.rfind('.');
+    if (entry.size() < 2 || entry[0] != '.' || last_dot == std::string_view::npos || last_dot == 0 ||
+        entry.size() - last_dot != kTemporaryLetters + 1) {
+      return {};
+    }
+    std::size_t pid_dot = entry.rfind('.', last_dot - 1);
+    if (pid_dot == std::string_view::npos || pid_dot < 2) return {};
+    std::string_view number = entry.substr(pid_dot + 1, last_dot - pid_dot - 1);
+    if (!number.starts_with(calls_.process_mark())) return {};
+    number.remove_prefix(calls_.process_mark().size());
+    if (number.empty() || number.size() > 10 || number.find_first_not_of("0123456789") != std::string_view::npos) {
+      return {};
+    }
+    std::uint64_t pid = std::stoull(std::string(number));
+    if (pid == 0 || pid > 0xFFFFFFFFu || !calls_.process_ended(pid)) return {};
+    return std::string(entry.substr(1, pid_dot - 1));
+  }
+
+  // Clears the temporary files of dead processes that stood in for the
+  // file. Each directory named from the root is searched once: what a dead
+  // process left there is remembered for every file of the directory.
+  void remove_dead_temporaries(const Lookup& found) {
+    std::vector<std::pair<std::string, std::string>> unremembered;
+    auto* dead = &unremembered;
+    auto search = [&] {
+      std::vector<std::pair<std::string, std::string>> left;
+      for (const std::string& entry : calls_.entries(found.dir).value_or(std::vector<std::string>{})) {
+        if (std::string name = dead_temporary_of(entry); !name.empty()) left.emplace_back(entry, name);
+      }
+      return left;
+    };
+    if (!found.relative) {
+      auto [remembered, fresh] = dead_temporaries_.try_emplace(found.dir);
+      dead = &remembered->second;
+      if (fresh) *dead = search();
+    } else {
+      unremembered = search();
+    }
+    for (auto it = dead->begin(); it != dead->end();) {
+      if (equal_ignoring_case(it->second, found.name)) {
+        calls_.remove(join(found.dir, it->first));
+        it = dead->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  PlatformFiles& calls_;
+  UnsyncedDirectories unsynced_;
+  std::string process_;  // this process's number, as temporary names carry it
+  std::minstd_rand random_;
+  std::optional<Lookup> just_resolved_;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> dead_temporaries_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls) {
+  return std::make_unique<RuledFileSystem>(calls);
+}
+
+FileSystem& system_file_system() {
+  static RuledFileSystem instance(system_platform_files());
+  return instance;
+}
+
+}  // namespace vestrel

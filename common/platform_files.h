@@ -1,0 +1,104 @@
+// The platform's own file calls, each a thin wrapper of one system call or
+// two; every rule about files is written once above them (file_system.cc).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file_system.h"
+
+namespace vestrel {
+
+// What is at a path, as one look at it tells.
+struct PathStatus {
+  bool exists = false;
+  bool directory = false;
+  bool link = false;       // a symbolic link, looked at itself
+  std::uint32_t mode = 0;  // permission bits on POSIX, attributes on Windows
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;  // device and index name the file, where the look gives them
+  FileTime written;
+};
+
+// An open file. Every call throws a Failure with the runtime's number.
+class PlatformFile {
+ public:
+  virtual ~PlatformFile() = default;  // closes it, without a word about failures
+  // Up to size bytes; 0 at the end.
+  virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  // All the bytes, from offset on.
+  virtual void write_at(std::uint64_t offset, const char* bytes, std::size_t size) = 0;
+  virtual std::uint64_t size() = 0;
+  virtual void truncate(std::uint64_t size) = 0;
+  // Everything written reaches the disk.
+  virtual void sync() = 0;
+  virtual void close() = 0;
+  // An exclusive lock on byte 0, which every node takes, waiting for it up
+  // to wait; false when another holds it still. Closing lets it go.
+  virtual bool lock_byte_zero(std::chrono::milliseconds wait) = 0;
+  virtual void unlock_byte_zero() = 0;
+};
+
+class PlatformFiles {
+ public:
+  virtual ~PlatformFiles() = default;
+
+  // Between the parts of a path.
+  virtual char separator() const = 0;
+  // Whether two names that differ only by case are two files.
+  virtual bool names_have_case() const = 0;
+  // Where the paths of a DOS drive start: with at_root its root, else its
+  // current directory. Failure 76 for a drive this system does not have.
+  virtual std::string drive(char letter, bool at_root) = 0;
+  // A network share, \\server\share.
+  virtual std::string share(std::string_view server, std::string_view share) = 0;
+  // The root of the current drive, where a path that starts with a separator starts.
+  virtual std::string root() = 0;
+
+  // The link itself, or with follow what it names.
+  virtual PathStatus status(const std::string& path, bool follow) = 0;
+  // The names in a directory; none when it is not there.
+  virtual std::optional<std::vector<std::string>> entries(const std::string& dir) = 0;
+  // Whether this process may write the file the status is of.
+  virtual bool may_write(const std::string& path, const PathStatus& status) = 0;
+  // One name for one file however a path spells it.
+  virtual std::string identity(const std::string& path, const PathStatus& status) = 0;
+  // The file a link names, "" when there is none.
+  virtual std::string link_target(const std::string& path) = 0;
+
+  virtual std::unique_ptr<PlatformFile> open_read(const std::string& path) = 0;
+  // Reading and writing, made when missing; others may read it meanwhile.
+  virtual std::unique_ptr<PlatformFile> open_update(const std::string& path) = 0;
+  // The lock file: made when missing, open to every other node at once.
+  virtual std::unique_ptr<PlatformFile> open_lock(const std::string& path) = 0;
+  // A file that was not there, with what a replacement keeps of like (when
+  // it exists); none when the name is taken.
+  virtual std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) = 0;
+
+  // false when another process has the target open and the system will not
+  // move a file over it while it does.
+  virtual bool move_over(const std::string& from, const std::string& to) = 0;
+  // false likewise; a file that is not there is no failure.
+  virtual bool remove(const std::string& path) = 0;
+  // The names of the directory reach the disk.
+  virtual void sync_directory(const std::string& dir) = 0;
+
+  virtual std::uint64_t process_id() = 0;
+  virtual bool process_ended(std::uint64_t id) = 0;
+  // Marks this system's process numbers in temporary names, so that a node
+  // of the other system on one share never takes one for its own.
+  virtual std::string_view process_mark() const = 0;
+};
+
+PlatformFiles& system_platform_files();
+
+// The file rules over the calls given: for tests that make a call fail.
+std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls);
+
+}  // namespace vestrel
