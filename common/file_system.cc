@@ -3,9 +3,11 @@
 // search for those a dead run left, appending before a Ctrl-Z, the lock's
 // wait, the wait for a file another process holds, and the order in which
 // names reach the disk.
+#include "common/file_system.h"
+
 #include <algorithm>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "common/failure.h"
-#include "common/file_system.h"
 #include "common/platform_files.h"
 
 namespace vestrel {
@@ -124,12 +125,8 @@ class Replacement : public WritableFile {
  public:
   Replacement(PlatformFiles& calls, UnsyncedDirectories& unsynced, std::string target, std::string dir,
               std::string temporary, std::unique_ptr<PlatformFile> file)
-      : calls_(calls),
-        unsynced_(unsynced),
-        target_(std::move(target)),
-        dir_(std::move(dir)),
-        temporary_(std::move(temporary)),
-        file_(std::move(file)) {}
+      : calls_(calls), unsynced_(unsynced), target_(std::move(target)), dir_(std::move(dir)),
+        temporary_(std::move(temporary)), file_(std::move(file)) {}
   ~Replacement() override { abandon(); }
 
   void write(const char* bytes, std::size_t size) override {
@@ -554,9 +551,7 @@ class RuledFileSystem : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls) {
-  return std::make_unique<RuledFileSystem>(calls);
-}
+std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls) { return std::make_unique<RuledFileSystem>(calls); }
 
 FileSystem& system_file_system() {
   static RuledFileSystem instance(system_platform_files());

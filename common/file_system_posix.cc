@@ -67,7 +67,8 @@ void on_wake(int) {}
 
 // True when the lock was had; false when the time was up first.
 bool wait_for_lock(int fd, const struct flock& region, std::chrono::milliseconds wait) {
-  struct sigaction wake {}, old_action {};
+  struct sigaction wake {
+  }, old_action{};
   wake.sa_handler = on_wake;  // without SA_RESTART: the wait must end
   sigemptyset(&wake.sa_mask);
   sigset_t wake_only, old_mask;
@@ -254,9 +255,7 @@ class PosixFiles : public PlatformFiles {
   }
 
   std::uint64_t process_id() override { return static_cast<std::uint64_t>(getpid()); }
-  bool process_ended(std::uint64_t id) override {
-    return kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
-  }
+  bool process_ended(std::uint64_t id) override { return kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH; }
   std::string_view process_mark() const override { return ""; }
 };
 

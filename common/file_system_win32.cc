@@ -184,7 +184,8 @@ class WindowsFiles : public PlatformFiles {
     found.mode = data.dwFileAttributes;
     // FILETIME counts 100 ns from 1601; the system clock counts from 1970.
     constexpr long long kTicksFrom1601To1970 = 116444736000000000LL;
-    long long ticks = (static_cast<long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    long long ticks =
+        (static_cast<long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     found.written = FileTime(std::chrono::nanoseconds((ticks - kTicksFrom1601To1970) * 100));
     return found;
   }
@@ -209,7 +210,8 @@ class WindowsFiles : public PlatformFiles {
 
   // The name the file system keeps for the file.
   std::string identity(const std::string& path, const PathStatus&) override {
-    HANDLE h = CreateFileW(wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileW(wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return path;
     std::wstring name(32768, L'\0');  // the longest path Windows has
     DWORD size = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), VOLUME_NAME_DOS);

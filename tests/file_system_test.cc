@@ -105,11 +105,15 @@ class FailingCalls : public PlatformFiles {
 
   char separator() const override { return real_.separator(); }
   bool names_have_case() const override { return real_.names_have_case(); }
-  std::string drive(char letter, bool at_root) override { return call([&] { return real_.drive(letter, at_root); }); }
+  std::string drive(char letter, bool at_root) override {
+    return call([&] { return real_.drive(letter, at_root); });
+  }
   std::string share(std::string_view server, std::string_view name) override {
     return call([&] { return real_.share(server, name); });
   }
-  std::string root() override { return call([&] { return real_.root(); }); }
+  std::string root() override {
+    return call([&] { return real_.root(); });
+  }
   PathStatus status(const std::string& path, bool follow) override {
     return call([&] { return real_.status(path, follow); });
   }
@@ -122,7 +126,9 @@ class FailingCalls : public PlatformFiles {
   std::string identity(const std::string& path, const PathStatus& status) override {
     return call([&] { return real_.identity(path, status); });
   }
-  std::string link_target(const std::string& path) override { return call([&] { return real_.link_target(path); }); }
+  std::string link_target(const std::string& path) override {
+    return call([&] { return real_.link_target(path); });
+  }
   std::unique_ptr<PlatformFile> open_read(const std::string& path) override {
     return wrapped(call([&] { return real_.open_read(path); }));
   }
@@ -138,7 +144,9 @@ class FailingCalls : public PlatformFiles {
   bool move_over(const std::string& from, const std::string& to) override {
     return call([&] { return real_.move_over(from, to); });
   }
-  bool remove(const std::string& path) override { return call([&] { return real_.remove(path); }); }
+  bool remove(const std::string& path) override {
+    return call([&] { return real_.remove(path); });
+  }
   // The platform tells nothing of this one.
   void sync_directory(const std::string& dir) override { real_.sync_directory(dir); }
   std::uint64_t process_id() override { return real_.process_id(); }
@@ -164,7 +172,9 @@ class FailingCalls : public PlatformFiles {
         return 0;
       });
     }
-    std::uint64_t size() override { return owner_.call([&] { return real_->size(); }); }
+    std::uint64_t size() override {
+      return owner_.call([&] { return real_->size(); });
+    }
     void truncate(std::uint64_t size) override {
       owner_.call([&] {
         real_->truncate(size);
