@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -76,6 +77,7 @@ bool while_held(Retry retry) {
 }
 
 // Directories whose names are not yet durable, in the order they changed.
+// Threads of one process (nodes in a test) may share it.
 class UnsyncedDirectories {
  public:
   explicit UnsyncedDirectories(PlatformFiles& calls) : calls_(calls) {}
@@ -89,19 +91,27 @@ class UnsyncedDirectories {
   // A directory's names reach the disk before any name changes in another:
   // files in different directories become durable in the order they changed.
   void before_change_in(const std::string& dir) {
-    if (std::any_of(dirs_.begin(), dirs_.end(), [&](const std::string& other) { return other != dir; })) sync_all();
+    std::lock_guard guard(mutex_);
+    if (std::any_of(dirs_.begin(), dirs_.end(), [&](const std::string& other) { return other != dir; })) sync_held();
   }
   void changed_in(const std::string& dir) {
+    std::lock_guard guard(mutex_);
     if (std::find(dirs_.begin(), dirs_.end(), dir) == dirs_.end()) dirs_.push_back(dir);
   }
   void sync_all() {
+    std::lock_guard guard(mutex_);
+    sync_held();
+  }
+
+ private:
+  void sync_held() {
     std::vector<std::string> dirs = std::move(dirs_);
     dirs_.clear();
     for (const std::string& dir : dirs) calls_.sync_directory(dir);
   }
 
- private:
   PlatformFiles& calls_;
+  std::mutex mutex_;
   std::vector<std::string> dirs_;
 };
 
@@ -251,11 +261,12 @@ class RuledFileSystem : public FileSystem {
   // it exists; for one still to be made, its directory's and the name in
   // lower case, since DOS names have no case.
   std::string resolve(std::string_view dos_path) override {
-    just_resolved_.reset();
     Lookup found = look_up_now(dos_path);
     if (found.path.empty()) return {};
     std::string name = identity(found);
+    std::lock_guard guard(state_);
     just_resolved_ = std::move(found);
+    resolved_by_ = std::this_thread::get_id();
     return name;
   }
 
@@ -363,8 +374,11 @@ class RuledFileSystem : public FileSystem {
   // The path resolved just before, as a channel resolves it and then opens
   // it, or else looked up now.
   Lookup look_up(std::string_view dos_path) {
-    std::optional<Lookup> resolved = std::move(just_resolved_);
-    just_resolved_.reset();
+    std::optional<Lookup> resolved;
+    {
+      std::lock_guard guard(state_);
+      if (resolved_by_ == std::this_thread::get_id()) resolved = std::exchange(just_resolved_, std::nullopt);
+    }
     if (resolved && resolved->dos_path == dos_path) return std::move(*resolved);
     return look_up_now(dos_path);
   }
@@ -484,6 +498,7 @@ class RuledFileSystem : public FileSystem {
   }
 
   std::string temporary_letters() {
+    std::lock_guard guard(state_);
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string letters;
     for (std::size_t i = 0; i < kTemporaryLetters; ++i) letters += kLetters[random_() % (sizeof kLetters - 1)];
@@ -515,6 +530,7 @@ class RuledFileSystem : public FileSystem {
   // file. Each directory named from the root is searched once: what a dead
   // process left there is remembered for every file of the directory.
   void remove_dead_temporaries(const Lookup& found) {
+    std::lock_guard guard(state_);
     std::vector<std::pair<std::string, std::string>> unremembered;
     auto* dead = &unremembered;
     auto search = [&] {
@@ -544,8 +560,11 @@ class RuledFileSystem : public FileSystem {
   PlatformFiles& calls_;
   UnsyncedDirectories unsynced_;
   std::string process_;  // this process's number, as temporary names carry it
+  // What follows is shared by the threads of one process (nodes in a test).
+  std::mutex state_;
   std::minstd_rand random_;
   std::optional<Lookup> just_resolved_;
+  std::thread::id resolved_by_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> dead_temporaries_;
 };
 

@@ -65,12 +65,21 @@ constexpr int kWakeSignal = SIGURG;
 
 void on_wake(int) {}
 
+// Set once and left, not set and restored around each wait: threads that
+// wait at once would restore each other's handler away.
+void catch_wake_signal() {
+  static const bool caught = [] {
+    struct sigaction wake {};
+    wake.sa_handler = on_wake;  // without SA_RESTART: the wait must end
+    sigemptyset(&wake.sa_mask);
+    return sigaction(kWakeSignal, &wake, nullptr) == 0;
+  }();
+  if (!caught) fail(Use::kOpen);
+}
+
 // True when the lock was had; false when the time was up first.
 bool wait_for_lock(int fd, const struct flock& region, std::chrono::milliseconds wait) {
-  struct sigaction wake {
-  }, old_action{};
-  wake.sa_handler = on_wake;  // without SA_RESTART: the wait must end
-  sigemptyset(&wake.sa_mask);
+  catch_wake_signal();
   sigset_t wake_only, old_mask;
   sigemptyset(&wake_only);
   sigaddset(&wake_only, kWakeSignal);
@@ -80,7 +89,6 @@ bool wait_for_lock(int fd, const struct flock& region, std::chrono::milliseconds
   event._sigev_un._tid = gettid();
   timer_t timer{};
   if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) fail(Use::kOpen);
-  sigaction(kWakeSignal, &wake, &old_action);
   pthread_sigmask(SIG_UNBLOCK, &wake_only, &old_mask);
   // Then a tick every 10 ms, should the first come before the wait began.
   itimerspec at{};
@@ -92,7 +100,6 @@ bool wait_for_lock(int fd, const struct flock& region, std::chrono::milliseconds
   int err = errno;
   timer_delete(timer);
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-  sigaction(kWakeSignal, &old_action, nullptr);
   if (result == 0) return true;
   if (err != EINTR && !held_elsewhere(err)) fail(Use::kOpen);
   return false;

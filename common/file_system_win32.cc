@@ -111,26 +111,17 @@ class WindowsFile : public PlatformFile {
     h_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(h)) fail(Use::kTransfer);
   }
-  // The lock file is opened for overlapped calls, so that a wait for the
-  // lock is one the system ends when the lock is had or the time is up.
+  // wine leaves a lock wait on an overlapped handle undone, and a plain
+  // wait cannot be bounded: the lock is tried, and after a pause tried again.
   bool lock_byte_zero(std::chrono::milliseconds wait) override {
     OVERLAPPED at{};
-    at.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!at.hEvent) fail(Use::kOpen);
-    DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait.count() > 0 ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
-    bool locked = LockFileEx(h_, flags, 0, 1, 0, &at);
-    DWORD err = locked ? ERROR_SUCCESS : GetLastError();
-    if (err == ERROR_IO_PENDING) {
-      DWORD got = 0;
-      if (WaitForSingleObject(at.hEvent, static_cast<DWORD>(wait.count())) != WAIT_OBJECT_0) CancelIoEx(h_, &at);
-      locked = GetOverlappedResult(h_, &at, &got, TRUE);
-      err = locked ? ERROR_SUCCESS : GetLastError();
-    }
-    CloseHandle(at.hEvent);
-    if (!locked && err != ERROR_LOCK_VIOLATION && err != ERROR_OPERATION_ABORTED && err != ERROR_SHARING_VIOLATION) {
+    if (LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
+    DWORD err = GetLastError();
+    if (err != ERROR_LOCK_VIOLATION && err != ERROR_SHARING_VIOLATION && err != ERROR_IO_PENDING) {
       fail(Use::kOpen, err);
     }
-    return locked;
+    if (wait.count() > 0) Sleep(static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(wait.count(), 10)));
+    return false;
   }
   void unlock_byte_zero() override {
     OVERLAPPED at{};
@@ -229,8 +220,7 @@ class WindowsFiles : public PlatformFiles {
                      FILE_ATTRIBUTE_NORMAL, Use::kCreate);
   }
   std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
-    return open_file(path, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, Use::kCreate);
+    return open_file(path, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, Use::kCreate);
   }
   std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) override {
     DWORD kept = like.exists ? like.mode & kKeptAttributes : 0;

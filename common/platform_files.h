@@ -40,7 +40,8 @@ class PlatformFile {
   virtual void sync() = 0;
   virtual void close() = 0;
   // An exclusive lock on byte 0, which every node takes, waiting for it up
-  // to wait; false when another holds it still. Closing lets it go.
+  // to wait (or, where a wait cannot be bounded, a short pause); false when
+  // another holds it still. Closing lets it go.
   virtual bool lock_byte_zero(std::chrono::milliseconds wait) = 0;
   virtual void unlock_byte_zero() = 0;
 };
