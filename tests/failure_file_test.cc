@@ -79,12 +79,8 @@ TEST(FailureFile, EachFailedRunLeavesItsLine) {
        [](Board& b) {
          b.node_file({b.dir / "gone", b.dir / "DOOR.SYS", b.dir / "menus/vl.rip", b.dir / "menus/vl.bbs"});
        },
-       // On Windows the lock beside the list is what is found missing, on POSIX the list's directory.
-       "vestrel.err",
-       [](Board& b) {
-         return "Path not found (error 76), file " + b.dir / "gone" +
-                (testing::kWindowsBuild ? "\\vestrel.lck" : "\\vestrel.dat");
-       }},
+       // Both builds name the list, as the node file names its directory.
+       "vestrel.err", [](Board& b) { return "Path not found (error 76), file " + b.dir / "gone" + "\\vestrel.dat"; }},
       {"menu in a missing directory", "*03",
        [](Board& b) {
          b.node_file({b.dir / "work", b.dir / "DOOR.SYS", b.dir / "menus/vl.rip", b.dir / "gone/vl.bbs"});
