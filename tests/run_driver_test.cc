@@ -227,6 +227,44 @@ TEST_F(Vestrel, MenuInAMissingDirectoryKeepsTheStampButNotTheMenus) {
   expect_menus_not_rebuilt();
 }
 
+// Paths as DOS takes them, alike on every system: each directory on the
+// way must be there, ".." included; a report names the file as the node
+// file names its directory.
+struct PathCase {
+  const char* name;
+  const char* work;  // the work directory: the board's path and this, or this alone where it has a drive
+  const char* made_directory;  // in the board's work directory, or ""
+  const char* report;          // "{board}" is the board's path
+};
+
+const PathCase kPathCases[] = {
+    {"DotDotThroughAMissingDirectory", "\\NOSUCH\\..\\work", "",
+     "Path not found (error 76), file {board}\\NOSUCH\\..\\work\\vestrel.dat"},
+    {"MissingDrive", "Q:work", "", "Path not found (error 76), file Q:work\\vestrel.dat"},
+    {"LockFileIsADirectory", "\\work", "vestrel.lck",
+     "Path/File access error (error 75), file {board}\\work\\vestrel.lck"},
+};
+
+struct VestrelPaths : Vestrel, ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(VestrelPaths, FailBeforeTheListIsStamped) {
+  const PathCase& c = GetParam();
+  std::string work = c.work;
+  if (work.find(':') == std::string::npos) work = board.dir.path().string() + work;
+  if (*c.made_directory) std::filesystem::create_directory(board.dir.path() / "work" / c.made_directory);
+  board.node_file({work, board.dir / "DOOR.SYS", board.dir / "menus/vl.rip", board.dir / "menus/vl.bbs"});
+  testing::VestrelRun run = board.run("*03");
+  std::string report = c.report;
+  if (std::size_t at = report.find("{board}"); at != std::string::npos) report.replace(at, 7, board.dir.path().string());
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + " error\n");
+  EXPECT_EQ(run.err, "vestrel: " + report + "\n");
+  EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
+  expect_menus_not_rebuilt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VestrelPaths, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Vestrel, DiskFullWhileWritingTheListKeepsTheOldList) {
   testing::FaultyFileSystem faulty(system_file_system());
   faulty.disk_space = 300;
