@@ -2,11 +2,13 @@
 #include "builder/run_driver.h"
 
 #include <new>
+#include <optional>
 #include <ostream>
 
 #include "builder/drop_file.h"
 #include "builder/failure_file.h"
 #include "builder/menu_writer.h"
+#include "builder/usage_logging.h"
 #include "builder/usage_recording.h"
 #include "common/command_args.h"
 #include "common/failure.h"
@@ -27,8 +29,10 @@ constexpr std::string_view kUsage[] = {
     "  If no params are given VL will run in the Init mode.",
 };
 
-// work_directory is set as soon as the node file gives it, for the failure file.
-void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory) {
+// work_directory is set as soon as the node file gives it, for the failure
+// file; log_failure is a failure to add to the usage log, which costs the
+// run nothing else.
+void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory, std::optional<Failure>& log_failure) {
   Console& console = runtime.console;
   console.write("Vestrel AT Work.....");
   console.write_line("Version # 1.1 12/06/94");
@@ -37,17 +41,23 @@ void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory
   work_directory = config.work_directory;
   console.write("..");
 
-  Text caller_name;
+  DropFile drop;
   if (args.kind == RunKind::kDoor) {
     Text drop_path = drop_file_to_read(runtime.files, config.drop_file_path);
-    caller_name = adjust_drop_file(runtime.channels, console, args, drop_path).caller_name();
+    drop = adjust_drop_file(runtime.channels, console, args, drop_path);
   }
 
   // Held through the menus too: menus that nodes share never go back to an older list.
   Text list_path = door_list_path(config.work_directory);
   auto lock = lock_door_list(runtime.files, list_path);
-  DoorList list = record_usage(runtime, list_path, args.door, caller_name);
-  write_menus(runtime.channels, console, config, list);
+  RecordedUsage usage = record_usage(runtime, list_path, args.door, drop.caller_name());
+  try {
+    log_usage(runtime.files, config.work_directory, args.node, usage, drop);
+  } catch (const Failure& failure) {
+    // The stamp is on disk already and the menus are to show it.
+    log_failure = failure;
+  }
+  write_menus(runtime.channels, console, config, usage.list);
   lock.reset();
 
   console.line_end();
@@ -58,14 +68,21 @@ void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory
   runtime.channels.close_all();
 }
 
+// The reason on the error stream and in the failure file, with the board's
+// lock no longer held.
+void report(Runtime& runtime, const CommandArgs& args, std::string_view work_directory, const Failure& failure,
+            std::ostream& err) {
+  err << "vestrel: " << failure.describe() << '\n';
+  record_failure(runtime.files, work_directory, failure_line(runtime.clock.now(), args, failure));
+}
+
 // Every failure ends the same way: the BBS's batch file only ever sees status
 // 0, and the sysop finds the reason in the failure file.
 void trap(Runtime& runtime, const CommandArgs& args, std::string_view work_directory, const Failure& failure,
           std::ostream& err) {
   runtime.channels.abandon_all();
   runtime.console.write_line(" error");
-  err << "vestrel: " << failure.describe() << '\n';
-  record_failure(runtime.files, work_directory, failure_line(runtime.clock.now(), args, failure));
+  report(runtime, args, work_directory, failure, err);
 }
 
 }  // namespace
@@ -82,13 +99,15 @@ void run_vestrel(Runtime& runtime, const CommandArgs& args, std::ostream& err) {
     for (std::string_view line : kUsage) runtime.console.write_line(line);
   }
   Text work_directory;
+  std::optional<Failure> log_failure;
   try {
-    build_menus(runtime, args, work_directory);
+    build_menus(runtime, args, work_directory, log_failure);
   } catch (const Failure& failure) {
     trap(runtime, args, work_directory, failure, err);
   } catch (const std::bad_alloc&) {
     trap(runtime, args, work_directory, Failure(FailureCode::kOutOfStringSpace), err);
   }
+  if (log_failure) report(runtime, args, work_directory, *log_failure, err);
 }
 
 }  // namespace vestrel

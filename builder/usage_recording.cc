@@ -37,19 +37,24 @@ void stamp(DoorRecord& door, std::string_view caller_name, const ClockReading& r
   door.time = left_part(time_text(reading), kStampLength);
 }
 
-Text door_list_path(std::string_view work_directory) { return join(work_directory, "\\" + Text(kDoorListName)); }
-
-DoorList record_usage(Runtime& runtime, std::string_view list_path, Real door_number, std::string_view caller_name) {
-  DoorList list = read_door_list(runtime.channels, list_path);
+RecordedUsage record_usage(Runtime& runtime, std::string_view list_path, Real door_number,
+                           std::string_view caller_name) {
+  RecordedUsage usage;
+  DoorList& list = usage.list;
+  list = read_door_list(runtime.channels, list_path);
   runtime.console.write(".");
   for (int i = 1; i <= list.count; ++i) {
     DoorRecord& door = list.door(i);
-    if (static_cast<Real>(i) == door_number && !door.off_line()) stamp(door, caller_name, runtime.clock.now());
+    if (static_cast<Real>(i) == door_number && !door.off_line()) {
+      usage.when = rounded_to_second(runtime.clock.now());
+      stamp(door, caller_name, usage.when);
+      usage.stamped_door = i;
+    }
   }
 
   write_door_list(runtime.channels, list_path, list);
   runtime.console.write(".");
-  return list;
+  return usage;
 }
 
 }  // namespace vestrel

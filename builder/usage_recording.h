@@ -21,12 +21,17 @@ Text last_user_from(std::string_view caller_name);
 // One more use of the door by the caller, at the one instant of the reading.
 void stamp(DoorRecord& door, std::string_view caller_name, const ClockReading& reading);
 
-// "<work directory>\vestrel.dat".
-Text door_list_path(std::string_view work_directory);
+// The list after the pass, and the stamp it made.
+struct RecordedUsage {
+  DoorList list;
+  int stamped_door = 0;  // 0 when no door was stamped
+  ClockReading when;     // the instant of the stamp
+};
 
 // Reads the list, stamps the door and writes the list back. Door number 0
 // (Init mode) matches no door; an off-line door is not stamped. The caller
 // holds the list's lock, so that two nodes at once lose no stamp.
-DoorList record_usage(Runtime& runtime, std::string_view list_path, Real door_number, std::string_view caller_name);
+RecordedUsage record_usage(Runtime& runtime, std::string_view list_path, Real door_number,
+                           std::string_view caller_name);
 
 }  // namespace vestrel

@@ -5,6 +5,8 @@
 
 namespace vestrel {
 
+Text door_list_path(std::string_view work_directory) { return join(work_directory, "\\" + Text(kDoorListName)); }
+
 DoorRecord read_door_record(Channels& channels, Real channel) {
   DoorRecord record;
   record.name = channels.read_text_field(channel);

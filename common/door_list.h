@@ -43,6 +43,9 @@ struct DoorList {
   const DoorRecord& door(int number) const { return slots.at(static_cast<std::size_t>(number)); }
 };
 
+// "<work directory>\vestrel.dat".
+Text door_list_path(std::string_view work_directory);
+
 // The six fields of one door, from the channel's current position.
 DoorRecord read_door_record(Channels& channels, Real channel);
 

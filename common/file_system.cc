@@ -193,9 +193,20 @@ class Appender : public WritableFile {
     std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(size_, kAppendScan));
     std::string last(tail, '\0');
     if (tail > 0 && file_->read_at(size_ - tail, last.data(), tail) == tail) {
-      if (std::size_t z = last.find(kCtrlZ); z != std::string::npos) start_ = size_ - tail + z;
+      std::size_t end = tail;
+      if (std::size_t z = last.find(kCtrlZ); z != std::string::npos) {
+        start_ = size_ - tail + z;
+        end = z;
+      }
+      if (end > 0) before_ = last[end - 1];
     }
     at_ = start_;
+  }
+
+  // A byte that could not be read is NUL, which ends no line.
+  std::optional<char> byte_before() const override {
+    if (start_ == 0) return std::nullopt;
+    return before_;
   }
 
   void write(const char* bytes, std::size_t size) override {
@@ -221,6 +232,7 @@ class Appender : public WritableFile {
   std::uint64_t size_ = 0;
   std::uint64_t start_ = 0;
   std::uint64_t at_ = 0;
+  char before_ = '\0';
   bool positioned_ = false;
 };
 
@@ -311,6 +323,17 @@ class RuledFileSystem : public FileSystem {
     if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
     check_writable(found.path, followed(found));
     return std::make_unique<Appender>(calls_.open_update(found.path));
+  }
+
+  std::unique_ptr<WritableFile> open_append_existing(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    if (!found.status.exists) return nullptr;
+    check_writable(found.path, followed(found));
+    // Not made when it went meanwhile: only the sysop makes it.
+    std::unique_ptr<PlatformFile> file = calls_.open_existing_for_update(found.path);
+    if (!file) return nullptr;
+    return std::make_unique<Appender>(std::move(file));
   }
 
   void remove(std::string_view dos_path) override {
@@ -569,6 +592,18 @@ class RuledFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+// A file system that knows no better looks first; the ruled one opens
+// without creating, in one step.
+std::unique_ptr<WritableFile> FileSystem::open_append_existing(std::string_view dos_path) {
+  try {
+    open_read(dos_path);
+  } catch (const Failure& failure) {
+    if (failure.code() == FailureCode::kFileNotFound) return nullptr;
+    throw;
+  }
+  return open_append(dos_path);
+}
 
 std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls) { return std::make_unique<RuledFileSystem>(calls); }
 

@@ -26,6 +26,10 @@ class WritableFile {
   virtual void commit() = 0;
   // Gives up: a replacement leaves the old file whole.
   virtual void abandon() = 0;
+  // Of an append: the byte just before the point where the writes go, or
+  // nothing when they go at the start of the file. A byte that could not be
+  // read is given as NUL, which ends no line.
+  virtual std::optional<char> byte_before() const { return std::nullopt; }
 };
 
 // Held while it lives.
@@ -56,6 +60,9 @@ class FileSystem {
 
   // Writes go to the end, or over the first Ctrl-Z of the last 128 bytes.
   virtual std::unique_ptr<WritableFile> open_append(std::string_view dos_path) = 0;
+
+  // The same, but only to a file that is there: nullptr when it is not.
+  virtual std::unique_ptr<WritableFile> open_append_existing(std::string_view dos_path);
 
   // Gone from its directory; a file that is not there is no failure.
   virtual void remove(std::string_view dos_path) = 0;

@@ -233,6 +233,12 @@ class PosixFiles : public PlatformFiles {
   std::unique_ptr<PlatformFile> open_update(const std::string& path) override {
     return open_file(path, O_RDWR | O_CREAT, Use::kCreate);
   }
+  std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) override {
+    int fd = again([&] { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); });
+    if (fd < 0 && errno == ENOENT) return nullptr;
+    if (fd < 0) fail(Use::kCreate);
+    return std::make_unique<PosixFile>(fd);
+  }
   std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
     return open_file(path, O_RDWR | O_CREAT, Use::kCreate);
   }

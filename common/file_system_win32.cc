@@ -219,6 +219,14 @@ class WindowsFiles : public PlatformFiles {
     return open_file(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, Use::kCreate);
   }
+  std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) override {
+    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return std::make_unique<WindowsFile>(h);
+    DWORD err = GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND) return nullptr;
+    fail(Use::kCreate, err);
+  }
   std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
     return open_file(path, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, Use::kCreate);
   }

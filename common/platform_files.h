@@ -76,6 +76,8 @@ class PlatformFiles {
   virtual std::unique_ptr<PlatformFile> open_read(const std::string& path) = 0;
   // Reading and writing, made when missing; others may read it meanwhile.
   virtual std::unique_ptr<PlatformFile> open_update(const std::string& path) = 0;
+  // The same, only when the file is there: none when it is not.
+  virtual std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) = 0;
   // The lock file: made when missing, open to every other node at once.
   virtual std::unique_ptr<PlatformFile> open_lock(const std::string& path) = 0;
   // A file that was not there, with what a replacement keeps of like (when

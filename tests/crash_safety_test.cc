@@ -27,6 +27,7 @@
 #include "common/console.h"
 #include "common/door_list.h"
 #include "common/node_config.h"
+#include "common/usage_log.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
 
@@ -171,6 +172,7 @@ constexpr const char* kStageNames[] = {"nothing new",  "drop file new", "list ne
 struct BoardFiles {
   std::string drop_file, list, rip, bbs;
   std::vector<std::string> ansi;  // the ANSI pages, "" for one that is not there
+  std::string log;
 };
 
 // The ANSI pages of a board of that many doors, VL.ANS, VL2.ANS, ...
@@ -189,11 +191,12 @@ constexpr DropForm kDoor32SysForm{"DOOR32.SYS", true};
 // One node: C:\WORK holds the list, C:\NODE the drop file, C:\MENUS the menus
 // and the text menu's ANSI pages. Every run is "*NN /BD /NR" on a drop file
 // whose baud and graphics lines it changes, so that all four files and the
-// page of door NN are replaced each time.
+// page of door NN are replaced each time. With the usage log on, every run
+// appends to C:\WORK\vestrel.log too.
 class CrashBoard {
  public:
-  explicit CrashBoard(const fs::path& root, int doors, DropForm form = kDoorSysForm)
-      : root_(root), pages_(ansi_pages_of(doors)), form_(form) {
+  explicit CrashBoard(const fs::path& root, int doors, DropForm form = kDoorSysForm, bool usage_log = false)
+      : root_(root), pages_(ansi_pages_of(doors)), form_(form), usage_log_(usage_log) {
     for (const char* dir : {"WORK", "NODE", "MENUS"}) fs::create_directories(root_ / dir);
     testing::write_file(root_ / "vlcfg.001", "C:\\WORK\r\nC:\\NODE\\" + std::string(form_.name) +
                                                  "\r\nC:\\MENUS\\VL.RIP\r\nC:\\MENUS\\VL.BBS\r\nY\r\n"
@@ -206,6 +209,7 @@ class CrashBoard {
       list.push_back(door);
     }
     testing::write_file(root_ / "WORK/vestrel.dat", testing::door_list_bytes(list));
+    if (usage_log_) testing::write_file(root_ / "WORK/vestrel.log", "");
     reset_drop_file();
     write_expected_menus();
   }
@@ -238,7 +242,11 @@ class CrashBoard {
     return {{tail, "/BD", "/NR"}, "", root_.string(), {{"VESTREL_DRIVE_C", root_.string()}}};
   }
 
-  BoardFiles files() const { return files_in(root_ / "MENUS"); }
+  BoardFiles files() const {
+    BoardFiles files = files_in(root_ / "MENUS");
+    if (usage_log_) files.log = testing::read_file(root_ / "WORK/vestrel.log");
+    return files;
+  }
 
   // Both menus and the ANSI pages as a whole run writes them from the list
   // now on disk, kept apart from the board (whose disk may be full).
@@ -306,6 +314,10 @@ class CrashBoard {
     if ((list_new && !drop_new) || (rip_new && !list_new) || (bbs_new && !rip_new) || (pages_changed && !bbs_new)) {
       fault += " out of order;";
     }
+    if (usage_log_ && now.log != before.log) {
+      fault += log_fault(before.log, now.log, door);
+      if (!list_new) fault += " a record without its stamp;";
+    }
     if (pages_new) return kAllNew;
     if (bbs_new) return kTextMenuNew;
     if (rip_new) return kRipMenuNew;
@@ -320,7 +332,9 @@ class CrashBoard {
       all.temporaries += found.temporaries;
       all.strangers += found.strangers;
     };
-    add(leftovers(root_ / "WORK", {"vestrel.dat", "vestrel.lck", "vestrel.err"}));
+    add(leftovers(root_ / "WORK",
+                  usage_log_ ? std::vector<std::string>{"vestrel.dat", "vestrel.lck", "vestrel.err", "vestrel.log"}
+                             : std::vector<std::string>{"vestrel.dat", "vestrel.lck", "vestrel.err"}));
     add(leftovers(root_ / "NODE", {form_.name}));
     std::vector<std::string> menus = {"VL.BBS", "VL.RIP"};
     for (int page = 1; page <= pages_; ++page) menus.push_back(ansi_page(page));
@@ -328,10 +342,29 @@ class CrashBoard {
     return all;
   }
 
+  // What the log gained in one run, when it is anything but one whole
+  // record of this door's use; "" when it is that.
+  static std::string log_fault(const std::string& before, const std::string& now, int door) {
+    if (!now.starts_with(before)) return " the log's old bytes changed;";
+    std::string added = now.substr(before.size());
+    if (before.empty()) {
+      if (!added.starts_with(kUsageLogHeader)) return " no header in a new log;";
+      added.erase(0, kUsageLogHeader.size());
+    }
+    if (!added.ends_with("\r\n")) return " a record cut short: " + testing::visible(added) + ";";
+    std::optional<UsageRecord> record = read_usage_line(std::string_view(added).substr(0, added.size() - 2));
+    if (!record || record->door != door || record->caller != kCaller || record->graphics != "ANSI") {
+      return " not one whole record: " + testing::visible(added) + ";";
+    }
+    return "";
+  }
+
   // The run after a crash: it must go through, and clear what the crash left.
   std::string next_run_fault(int door) const {
+    std::string log_before = usage_log_ ? testing::read_file(root_ / "WORK/vestrel.log") : "";
     RunResult run = testing::run_program("vestrel", options(door));
     std::string fault;
+    if (usage_log_) fault += log_fault(log_before, testing::read_file(root_ / "WORK/vestrel.log"), door);
     if (run.status != 0 || run.out.find(" error") != std::string::npos || !run.err.empty()) {
       fault += " next run failed: " + run.err;
     }
@@ -352,6 +385,7 @@ class CrashBoard {
                      testing::read_file(root_ / "WORK/vestrel.dat"),
                      testing::read_file(menus / "VL.RIP"),
                      testing::read_file(menus / "VL.BBS"),
+                     {},
                      {}};
     for (int page = 1; page <= pages_; ++page) {
       fs::path path = menus / ansi_page(page);
@@ -363,6 +397,7 @@ class CrashBoard {
   fs::path root_;
   int pages_;
   DropForm form_;
+  bool usage_log_;
   testing::TempDir scratch_{testing::memory_temp_base()};
 };
 
@@ -469,6 +504,32 @@ TEST(CrashSafety, VestrelKilledBeforeEachSystemCallLeavesWholeFiles) {
     EXPECT_GT(report.left_temporaries, 0) << report.summary();
     RecordProperty(form.door32 ? "system_calls_door32" : "system_calls", calls);
   }
+}
+
+// With the usage log on, every stop leaves the log as it was, or with the
+// run's whole record after its stamp reached the list; the next run's record
+// follows whole.
+TEST(CrashSafety, WithTheUsageLogKilledBeforeEachSystemCall) {
+  if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
+  testing::TempDir dir{testing::memory_temp_base()};
+  CrashBoard board(dir.path(), 23, kDoorSysForm, true);
+  KillReport report;
+  int logged = 0, stamped_not_logged = 0;
+  for (int stop_at = 1;; ++stop_at) {
+    int door = 1 + stop_at % 23;
+    BoardFiles before = board.files();
+    RunResult result;
+    bool killed = killed_at_system_call("vestrel", board.options(door), stop_at, result);
+    BoardFiles after = board.files();
+    if (after.log != before.log) ++logged;
+    else if (after.list != before.list) ++stamped_not_logged;
+    check_one_kill(board, before, door, killed, "killed at system call " + std::to_string(stop_at), report);
+    if (!killed) break;
+  }
+  for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(report.stages.size(), 6u) << report.summary();
+  EXPECT_GT(logged, 1) << report.summary();
+  EXPECT_GT(stamped_not_logged, 0) << "no kill fell between the stamp and its record";
 }
 
 // The text at addr in the traced process.
@@ -804,6 +865,54 @@ TEST(FullDisk, VestrelStopsAtTheFirstFileThatDoesNotFit) {
     Leftovers left = board.leftovers_everywhere();
     EXPECT_EQ(left.temporaries, 0);
     EXPECT_EQ(left.strangers, "");
+  }
+}
+
+// The usage log's record cut by a full disk at each of its bytes: the run
+// keeps its stamp and menus and names the log; the next run closes the cut
+// line and its own record reads whole.
+TEST(FullDisk, TheUsageLogRecordCutAtEachByte) {
+  constexpr int kDoor = 5;
+  // A log longer than every other file of the run, so that only its write
+  // meets the limit.
+  std::string records(kUsageLogHeader);
+  for (int i = 0; i < 1000; ++i) {
+    records += usage_log_line(UsageRecord{ClockReading{1994, 12, 6, 12, 0, i % 60, 0}, "1", 1 + i % 23,
+                                          "Crash Door " + std::to_string(1 + i % 23), "Earlier Caller", "RIP"});
+  }
+  const std::size_t record_size =
+      usage_log_line(UsageRecord{ClockReading{}, "1", kDoor, "Crash Door 5", kCaller, "ANSI"}).size();
+  for (std::size_t cut = 0; cut < record_size; ++cut) {
+    SCOPED_TRACE("the record cut after " + std::to_string(cut) + " bytes");
+    testing::TempDir dir{testing::memory_temp_base()};
+    CrashBoard board(dir.path(), 23, kDoorSysForm, true);
+    testing::write_file(dir.path() / "WORK/vestrel.log", records);
+    BoardFiles before = board.files();
+    Spawned spawned = testing::spawn_program("vestrel", board.options(kDoor), file_size_limit(records.size() + cut));
+    RunResult run = testing::finish_program(spawned, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.ends_with("Complete !!\n")) << run.out;
+    EXPECT_EQ(run.err, "vestrel: Disk full (error 61), file C:\\WORK\\vestrel.log\n");
+    std::string fault;
+    before.log = board.files().log;  // checked here instead
+    EXPECT_EQ(board.stage_after(before, kDoor, fault), kAllNew);
+    EXPECT_EQ(fault, "");
+    std::string log = board.files().log;
+    EXPECT_EQ(log.size(), records.size() + cut);
+    EXPECT_TRUE(log.starts_with(records));
+
+    ASSERT_EQ(testing::run_program("vestrel", board.options(kDoor)).err, "");
+    std::unique_ptr<ReadableFile> file = system_file_system().open_read((dir.path() / "WORK/vestrel.log").string());
+    UsageLogReader reader(*file);
+    long whole = 0;
+    std::string last_caller;
+    while (std::optional<UsageRecord> record = reader.next()) {
+      ++whole;
+      last_caller = record->caller;
+    }
+    EXPECT_EQ(whole, 1001);
+    EXPECT_EQ(last_caller, kCaller);
+    EXPECT_EQ(reader.passed_over(), cut == 0 ? 0 : 1);
   }
 }
 

@@ -135,6 +135,9 @@ class FailingCalls : public PlatformFiles {
   std::unique_ptr<PlatformFile> open_update(const std::string& path) override {
     return wrapped(call([&] { return real_.open_update(path); }));
   }
+  std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) override {
+    return wrapped(call([&] { return real_.open_existing_for_update(path); }));
+  }
   std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
     return wrapped(call([&] { return real_.open_lock(path); }));
   }
@@ -239,6 +242,40 @@ TEST(FileSystemFaults, AReplacementLeavesTheOldFileOrTheNew) {
     // The move is the last call that can fail: once it is done, the file is new.
     EXPECT_TRUE(now == old_list || now == new_list) << testing::visible(now.substr(0, 20));
   }
+}
+
+// Each call of an append to a file that must be there failing in turn: the
+// file keeps its old bytes or has the new ones whole after them; a file that
+// is not there is never made.
+TEST(FileSystemFaults, AnAppendToAnExistingFileLeavesItOldOrWhole) {
+  const std::string old_log = "first\r\nsecond, cut";
+  for (int fail_at = 1;; ++fail_at) {
+    SCOPED_TRACE("call " + std::to_string(fail_at) + " fails");
+    TempDir dir;
+    write_file(dir.path() / "vestrel.log", old_log);
+    FailingCalls calls;
+    calls.fail_at = fail_at;
+    auto files = file_system_over(calls);
+    std::optional<char> before;
+    auto failure = testing::failure_of([&] {
+      std::unique_ptr<WritableFile> log = files->open_append_existing(dir / "VESTREL.LOG");
+      ASSERT_NE(log, nullptr);
+      before = log->byte_before();
+      log->write("\r\nthird\r\n", 9);
+      log->commit();
+    });
+    std::string now = testing::read_file(dir.path() / "vestrel.log");
+    if (!failure) {
+      EXPECT_EQ(before, 't');
+      EXPECT_EQ(now, old_log + "\r\nthird\r\n");
+      break;
+    }
+    EXPECT_EQ(failure->number(), 57) << failure->describe();
+    EXPECT_TRUE(now == old_log || now == old_log + "\r\nthird\r\n") << testing::visible(now);
+  }
+  TempDir empty;
+  EXPECT_EQ(system_file_system().open_append_existing(empty / "vestrel.log"), nullptr);
+  EXPECT_EQ(list_dir(empty.path()), std::vector<std::string>{});
 }
 
 // Each call of taking the lock failing in turn: the lock is not left

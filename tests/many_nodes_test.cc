@@ -1,5 +1,6 @@
 // Eight nodes running vestrel on one work directory at once, with the sysop
-// saving the list in vledit halfway: no stamp lost, every menu whole.
+// saving the list in vledit halfway: no stamp lost, every menu whole; with
+// the usage log on, one whole record for every stamp, in each node's order.
 // Not on Windows: the nodes are forked; the mixed-node test runs Windows nodes.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "common/ansi_pages.h"
 #include "common/display_codes.h"
 #include "common/door_list.h"
+#include "common/usage_log.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
 #include "tests/whole_menus.h"
@@ -186,10 +188,37 @@ std::vector<RunRecord> read_log(int node, const std::string& path) {
   return records;
 }
 
-TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
+// The doors each node's records name, in the log's order.
+struct LoggedUses {
+  std::vector<std::vector<int>> doors_by_node = std::vector<std::vector<int>>(kNodes + 1);
+  long passed_over = 0;
+  std::string fault;
+};
+
+LoggedUses read_usage_log(const std::string& path) {
+  LoggedUses uses;
+  std::unique_ptr<ReadableFile> file = system_file_system().open_read(path);
+  UsageLogReader reader(*file);
+  while (std::optional<UsageRecord> record = reader.next()) {
+    int node = std::atoi(std::string(record->node).c_str());
+    if (node < 1 || node > kNodes || record->caller != caller_of(node)) {
+      uses.fault = "a record of node " + std::string(record->node) + " by " + std::string(record->caller);
+      continue;
+    }
+    uses.doors_by_node[static_cast<std::size_t>(node)].push_back(record->door);
+  }
+  uses.passed_over = reader.passed_over();
+  return uses;
+}
+
+class ManyNodes : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
+  const bool usage_log = GetParam();
   const unsigned seed = stress_seed();
   SCOPED_TRACE("VESTREL_STRESS_SEED=" + std::to_string(seed));
   StressBoard board;
+  if (usage_log) testing::write_file(board.dir / "DOORS/vestrel.log", "");
   std::mt19937 random(seed);
   std::vector<DoorLines> doors = initial_doors(random);
   testing::write_file(board.dir / "DOORS/vestrel.dat", testing::door_list_bytes(doors));
@@ -244,9 +273,18 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
   std::vector<int> runs_on(kDoors + 1, 0);
   std::vector<long> menu_totals;
   int faults_shown = 0;
+  LoggedUses logged;
+  if (usage_log) logged = read_usage_log(board.dir / "DOORS/vestrel.log");
+  EXPECT_EQ(logged.fault, "");
+  EXPECT_EQ(logged.passed_over, 0);
   for (int node = 1; node <= kNodes; ++node) {
     std::vector<RunRecord> records = read_log(node, board.dir / ("node" + std::to_string(node) + ".log"));
     ASSERT_EQ(records.size(), static_cast<std::size_t>(kRunsEach)) << "node " << node;
+    if (usage_log) {
+      std::vector<int> run_doors;
+      for (const RunRecord& r : records) run_doors.push_back(r.door);
+      EXPECT_EQ(logged.doors_by_node[static_cast<std::size_t>(node)], run_doors) << "node " << node << "'s records";
+    }
     for (const RunRecord& r : records) {
       ++runs_on[static_cast<std::size_t>(r.door)];
       menu_totals.push_back(r.menu_total);
@@ -293,8 +331,13 @@ TEST(ManyNodes, EightNodesAndAnEditorSaveLoseNoStamp) {
   }
   std::sort(expected_root.begin(), expected_root.end());
   EXPECT_EQ(testing::list_dir(board.dir.path()), expected_root);
-  EXPECT_EQ(testing::list_dir(board.dir / "DOORS"), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
+  std::vector<std::string> work = {"vestrel.dat", "vestrel.lck"};
+  if (usage_log) work.push_back("vestrel.log");
+  EXPECT_EQ(testing::list_dir(board.dir / "DOORS"), work);
 }
+
+INSTANTIATE_TEST_SUITE_P(UsageLog, ManyNodes, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace
 }  // namespace vestrel

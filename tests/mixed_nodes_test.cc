@@ -1,6 +1,6 @@
 // Linux nodes and Windows nodes (vestrel.exe under wine) on one work
-// directory at once: the one lock keeps them apart, so no stamp is lost and
-// every menu is whole. Its counterpart runs the Linux nodes with a build of
+// directory at once: the one lock keeps them apart, so no stamp is lost,
+// every menu is whole, and the usage log holds one whole record a stamp. Its counterpart runs the Linux nodes with a build of
 // vestrel whose byte-range lock never excludes anyone, and must see the
 // damage that the lock prevents.
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/door_list.h"
+#include "common/usage_log.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
 #include "tests/whole_menus.h"
@@ -50,7 +51,34 @@ struct Outcome {
   long stamps_lost = 0;
   int faults = 0;
   std::string first_faults;
+  long records_lost = 0;    // stamps without a whole record in the usage log
+  long records_passed_over = 0;
+  int nodes_out_of_order = 0;  // nodes whose records are not their runs' doors in order
 };
+
+int door_of_run(int node, int run) { return 1 + (run * 7 + node) % kDoors; }
+
+// The usage log against the runs: each node's records are its runs' doors, in order.
+void check_usage_log(const std::string& path, int runs_each, Outcome& outcome) {
+  std::vector<std::vector<int>> doors(kNodes + 1);
+  std::unique_ptr<ReadableFile> file = system_file_system().open_read(path);
+  UsageLogReader reader(*file);
+  long whole = 0;
+  while (std::optional<UsageRecord> record = reader.next()) {
+    ++whole;
+    int node = std::atoi(std::string(record->node).c_str());
+    if (node >= 1 && node <= kNodes && record->caller == caller_of(node) && record->graphics == "ANSI") {
+      doors[static_cast<std::size_t>(node)].push_back(record->door);
+    }
+  }
+  outcome.records_lost = static_cast<long>(kNodes) * runs_each - whole;
+  outcome.records_passed_over = reader.passed_over();
+  for (int node = 1; node <= kNodes; ++node) {
+    std::vector<int> expected;
+    for (int run = 0; run < runs_each; ++run) expected.push_back(door_of_run(node, run));
+    if (doors[static_cast<std::size_t>(node)] != expected) ++outcome.nodes_out_of_order;
+  }
+}
 
 // Nodes 1-4 run the Linux program, 5-8 vestrel.exe under wine, every node
 // on its own DOOR.SYS and menus, all of them on one door list. The Linux
@@ -90,6 +118,7 @@ Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
   }
   const std::string list_path = dir / "DOORS/vestrel.dat";
   testing::write_file(list_path, testing::door_list_bytes(doors));
+  testing::write_file(dir / "DOORS/vestrel.log", "");
   const long initial_total = testing::total_uses(testing::read_file(list_path));
 
   std::vector<std::vector<std::string>> faults(kNodes + 1);
@@ -98,7 +127,7 @@ Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
     nodes.emplace_back([&, node] {
       std::string n = std::to_string(node);
       for (int run = 0; run < runs_each; ++run) {
-        int door = 1 + (run * 7 + node) % kDoors;
+        int door = door_of_run(node, run);
         std::vector<std::string> tail = {"*" + two_digits(door), "#" + two_digits(node)};
         RunResult result;
         if (is_windows_node(node)) {
@@ -133,6 +162,7 @@ Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
 
   Outcome outcome;
   outcome.stamps_lost = initial_total + static_cast<long>(kNodes) * runs_each - testing::total_uses(testing::read_file(list_path));
+  check_usage_log(dir / "DOORS/vestrel.log", runs_each, outcome);
   for (int node = 1; node <= kNodes; ++node) {
     for (const std::string& f : faults[static_cast<std::size_t>(node)]) {
       if (++outcome.faults <= 8) outcome.first_faults += "node " + std::to_string(node) + " " + f + "\n";
@@ -149,6 +179,9 @@ TEST(MixedNodes, LinuxAndWindowsNodesShareOneLock) {
   Outcome outcome = run_mixed_nodes(std::string(VESTREL_BIN) + "/vestrel", 100);
   EXPECT_EQ(outcome.stamps_lost, 0);
   EXPECT_EQ(outcome.faults, 0) << outcome.first_faults;
+  EXPECT_EQ(outcome.records_lost, 0);
+  EXPECT_EQ(outcome.records_passed_over, 0);
+  EXPECT_EQ(outcome.nodes_out_of_order, 0);
 }
 
 // The same nodes, but the Linux ones built with a lock that never excludes

@@ -142,6 +142,7 @@ class FaultyFile : public WritableFile {
   }
   void commit() override { real_->commit(); }
   void abandon() override { real_->abandon(); }
+  std::optional<char> byte_before() const override { return real_->byte_before(); }
 
  private:
   std::unique_ptr<WritableFile> real_;

@@ -31,7 +31,7 @@ struct Pass {
     Channels channels(files);
     Console console(terminal);
     Runtime runtime{files, channels, console, clock};
-    DoorList list = record_usage(runtime, door_list_path(dir.path().string()), door, caller);
+    DoorList list = record_usage(runtime, door_list_path(dir.path().string()), door, caller).list;
     EXPECT_EQ(channels.lowest_free(), 1) << "the list is closed";
     return list;
   }
