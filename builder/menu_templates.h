@@ -56,13 +56,7 @@ struct MenuTemplates {
   static constexpr std::string_view RipRowButton10 = "!|1U0K28H82S0W00<>";
 
   // Text page header and footer: a box of 73 interior columns.
-  static constexpr std::string_view TextBoxTop =
-      "@0B@ \xDA"
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
-      "\xBF";
+  static constexpr std::string_view TextBoxTop = text_menu::kBoxTop;
   static constexpr std::string_view TextTitle =
       "@0B@ \xB3"
       "                        "  // 24
@@ -89,28 +83,16 @@ struct MenuTemplates {
       "            "  // 12
       "Used  Rip  Date   Time  "
       "@0B@\xB3";
-  static constexpr std::string_view TextBoxSeparator =
-      "@0B@ \xC3"
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
-      "\xB4";
-  static constexpr std::string_view TextBoxBottom =
-      "@0B@ \xC0"
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
-      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
-      "\xD9";
+  static constexpr std::string_view TextBoxSeparator = text_menu::kBoxSeparator;
+  static constexpr std::string_view TextBoxBottom = text_menu::kBoxBottom;
   // Not a line: it opens and closes every door line of the text menu.
   static constexpr std::string_view TextBoxEdge = text_menu::kBoxEdge;
   static constexpr std::string_view TextTimeLeft = "   @FIRST@ You have @LEFT@ Minites left";
 
   // Control lines of both menus.
-  static constexpr std::string_view ClearScreenLine = "@0B@ @CLS@";
-  static constexpr std::string_view NoPauseLine = "@NOPAUSE@";
-  static constexpr std::string_view PauseLine = "@PAUSE@";
+  static constexpr std::string_view ClearScreenLine = text_menu::kClearScreenLine;
+  static constexpr std::string_view NoPauseLine = text_menu::kNoPauseLine;
+  static constexpr std::string_view PauseLine = text_menu::kPauseLine;
 
   // RipRowButton1 to RipRowButton10 by the row of a page, 1 to 10.
   static std::string_view rip_row_button(int row);

@@ -11,6 +11,44 @@ namespace vestrel::text_menu {
 // a blank, the upright line.
 inline constexpr std::string_view kBoxEdge = "@0B@ \xB3";
 
+// The box's columns between its two upright lines, and how a line of the box
+// that is no door line closes: the colour and the upright line alone.
+inline constexpr std::size_t kBoxInterior = 73;
+inline constexpr std::string_view kBoxClose = "@0B@\xB3";
+
+// The box's top, the line under its heading, and its bottom.
+inline constexpr std::string_view kBoxTop =
+    "@0B@ \xDA"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
+    "\xBF";
+inline constexpr std::string_view kBoxSeparator =
+    "@0B@ \xC3"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
+    "\xB4";
+inline constexpr std::string_view kBoxBottom =
+    "@0B@ \xC0"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
+    "\xD9";
+
+// The title's colour, and the colour of the lines under it.
+inline constexpr std::string_view kTitleColour = "@0C@";
+inline constexpr std::string_view kLegendColour = "@0E@";
+
+// Lines that only control the screen: each page starts without pausing,
+// after a clear screen when the node file asks, and ends in a pause.
+inline constexpr std::string_view kClearScreenLine = "@0B@ @CLS@";
+inline constexpr std::string_view kNoPauseLine = "@NOPAUSE@";
+inline constexpr std::string_view kPauseLine = "@PAUSE@";
+
 // Rows of a page alternate, the first white.
 inline constexpr std::string_view kOddRowColour = "@0F@";
 inline constexpr std::string_view kEvenRowColour = "@0A@";
