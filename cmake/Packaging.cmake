@@ -14,7 +14,8 @@ in code page 437 line drawing with the board's own colour codes.
 vestrel records a door's use and rebuilds a node's menus, run by the BBS;
 vledit edits the door list; vlconvt converts a list of the earlier form;
 vlview shows the menus as a caller sees them, or writes the text menu as
-ANSI or a web page and the RIP menu as PNG pictures.")
+ANSI or a web page and the RIP menu as PNG pictures; vlstats writes
+bulletins of the top doors and callers from the usage log.")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF >/dev/null
-cmake --build build -j2 --target vestrel vledit vlconvt vlview
+cmake --build build -j2 --target vestrel vledit vlconvt vlview vlstats

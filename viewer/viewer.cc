@@ -10,6 +10,7 @@
 #include "common/html_form.h"
 #include "common/png_writer.h"
 #include "common/terminal_form.h"
+#include "common/whole_file.h"
 #include "viewer/caller_values.h"
 #include "viewer/menu_source.h"
 #include "viewer/rip_forms.h"
@@ -20,29 +21,12 @@ namespace {
 
 constexpr std::string_view kProgram = "vlview";
 
-// The new file takes the old one's place only when it is whole.
-void write_replacing(FileSystem& files, std::string_view path, std::string_view bytes) {
-  try {
-    std::unique_ptr<WritableFile> file = files.open_replace(path);
-    try {
-      file->write(bytes.data(), bytes.size());
-      file->commit();
-    } catch (...) {
-      file->abandon();
-      throw;
-    }
-  } catch (Failure& failure) {
-    failure.in_file(path);
-    throw;
-  }
-}
-
 // A page a file, as vestrel writes them; kept pause codes make one file for
 // a host that pauses on them, and that file alone is replaced.
 void write_ansi(Runtime& runtime, std::string_view first, const std::vector<std::string>& pages,
                 const ShowRules& rules) {
   if (rules.keep_pause_codes) {
-    write_replacing(runtime.files, first, pages.front());
+    write_whole_file(runtime.files, first, pages.front());
     return;
   }
   check_ansi_page_names(first, static_cast<int>(pages.size()));
@@ -78,7 +62,7 @@ int show_text_menu(Runtime& runtime, const ViewerOutput& output, const ViewOptio
       break;
     case ViewMode::kAnsi: write_ansi(runtime, options.output, ansi_pages(reading.pieces, rules), rules); break;
     case ViewMode::kHtml:
-      write_replacing(runtime.files, options.output, html_form(reading.pieces, rules, source.path));
+      write_whole_file(runtime.files, options.output, html_form(reading.pieces, rules, source.path));
       break;
     default: break;
   }
@@ -98,8 +82,8 @@ int show_rip_menu(Runtime& runtime, const ViewerOutput& output, const ViewOption
   std::vector<DrawnPage> pages = draw_rip_menu(menu.bytes, warnings);
   if (options.mode == ViewMode::kPng) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      write_replacing(runtime.files, png_name(options.output, static_cast<int>(i + 1)),
-                      png_bytes(pages[i].canvas.pixels(), kRipWidth, kRipHeight));
+      write_whole_file(runtime.files, png_name(options.output, static_cast<int>(i + 1)),
+                       png_bytes(pages[i].canvas.pixels(), kRipWidth, kRipHeight));
     }
   } else {
     output.out << button_list(pages);

@@ -1,0 +1,14 @@
+// A file written whole: the new bytes take the old file's place only once
+// they are all on disk, so a reader never sees a file half written.
+#pragma once
+
+#include <string_view>
+
+#include "common/file_system.h"
+
+namespace vestrel {
+
+// Throws the Failure of the write, naming the file; the old file stays.
+void write_whole_file(FileSystem& files, std::string_view dos_path, std::string_view bytes);
+
+}  // namespace vestrel

@@ -1,0 +1,105 @@
+// vlstats's run: node file, door list, log, bulletin, forms.
+#include "stats/stats_run.h"
+
+#include <ostream>
+
+#include "common/ansi_form.h"
+#include "common/display_codes.h"
+#include "common/door_list.h"
+#include "common/failure.h"
+#include "common/html_form.h"
+#include "common/menu_screen.h"
+#include "common/node_config.h"
+#include "common/usage_log.h"
+#include "common/whole_file.h"
+#include "stats/bulletin.h"
+#include "stats/usage_tally.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr std::string_view kProgram = "vlstats";
+
+// The bulletin's text without colours, pauses or clearing.
+class PlainScreen : public MenuScreen {
+ public:
+  explicit PlainScreen(Terminal& terminal) : terminal_(terminal) {}
+  void text(std::string_view bytes) override { terminal_.write(bytes); }
+  void colour(int, int) override {}
+  void line_end() override { terminal_.line_end(); }
+  void clear_screen() override {}
+  bool pause() override { return true; }
+
+ private:
+  Terminal& terminal_;
+};
+
+// One file shows every page in turn, so only the first may clear the screen.
+std::vector<Piece> one_screen_after_another(std::vector<Piece> pieces) {
+  bool cleared = false;
+  std::erase_if(pieces, [&cleared](const Piece& piece) {
+    if (piece.kind != PieceKind::kClearScreen) return false;
+    bool again = cleared;
+    cleared = true;
+    return again;
+  });
+  return pieces;
+}
+
+UsageTally count(Runtime& runtime, const NodeConfig& config, const StatsOptions& options, const DoorList& list,
+                 const ClockReading& today) {
+  Text log_path = usage_log_path(config.work_directory);
+  std::unique_ptr<ReadableFile> log;
+  try {
+    log = runtime.files.open_read(log_path);
+  } catch (Failure& failure) {
+    if (failure.code() == FailureCode::kFileNotFound)
+      return tally_door_list(list, static_cast<std::size_t>(options.top));
+    failure.in_file(log_path);
+    throw;
+  }
+  return tally_usage_log(*log, resolve_period(options.period, today), list, static_cast<std::size_t>(options.top));
+}
+
+}  // namespace
+
+int run_stats(Runtime& runtime, const StatsOptions& options, std::ostream& err) {
+  try {
+    NodeConfig config = read_node_config(runtime.channels, node_config_name(options.node));
+    DoorList list = read_door_list(runtime.channels, door_list_path(config.work_directory));
+    ClockReading today = runtime.clock.now();
+    UsageTally tally = count(runtime, config, options, list, today);
+
+    BulletinHeading heading{static_cast<std::size_t>(options.top), describe_period(options.period, today),
+                            config.clear_screen_on()};
+    Text bulletin = text_bulletin(tally, heading);
+    std::vector<Piece> pieces = read_display_codes(bulletin).pieces;
+    ShowRules rules;
+
+    if (!options.text_file.empty()) write_whole_file(runtime.files, options.text_file, bulletin);
+    if (!options.ansi_file.empty()) {
+      write_whole_file(runtime.files, options.ansi_file, ansi_form(one_screen_after_another(pieces), rules));
+    }
+    if (!options.html_file.empty()) {
+      write_whole_file(runtime.files, options.html_file, html_form(pieces, rules, "Door statistics"));
+    }
+    if (!options.any_file()) {
+      // Read as it goes by, with nothing cleared.
+      heading.clear_screen = false;
+      PlainScreen screen(runtime.console.terminal());
+      show_menu(read_display_codes(text_bulletin(tally, heading)).pieces, rules, screen);
+    }
+    if (tally.passed_over > 0) {
+      err << kProgram << ": " << usage_log_path(config.work_directory) << ": " << tally.passed_over
+          << " line(s) of the log were no whole record (cut short by a crash or a full disk) and were passed over\n";
+    }
+    return 0;
+  } catch (const Failure& failure) {
+    runtime.channels.abandon_all();
+    report_failure(kProgram, failure, err);
+    return kFailureStatus;
+  }
+}
+
+}  // namespace vestrel
