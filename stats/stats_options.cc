@@ -27,6 +27,7 @@ constexpr Option kOptions[] = {
     {"--text", Takes::kFile, "FILE", "write the bulletin in the host's @-codes, framed like the text menu"},
     {"--ansi", Takes::kFile, "FILE", "write the bulletin as an ANSI file"},
     {"--html", Takes::kFile, "FILE", "write the bulletin as one self-contained web page"},
+    {"--png", Takes::kFile, "FILE", "draw the top doors and callers, hours and days as a PNG bar chart"},
 };
 
 std::optional<int> whole_number(std::string_view text) {
@@ -75,7 +76,8 @@ std::optional<std::string> take(const Option& option, std::string_view value, St
   }
   std::string* file = name == "--text"   ? &options.text_file
                       : name == "--ansi" ? &options.ansi_file
-                                         : &options.html_file;
+                      : name == "--html" ? &options.html_file
+                                         : &options.png_file;
   if (value.empty()) return name + " needs a file name";
   if (!file->empty()) return name + " given twice";
   *file = std::string(value);

@@ -12,6 +12,7 @@
 #include "common/node_config.h"
 #include "common/usage_log.h"
 #include "common/whole_file.h"
+#include "stats/bar_chart.h"
 #include "stats/bulletin.h"
 #include "stats/usage_tally.h"
 
@@ -83,6 +84,9 @@ int run_stats(Runtime& runtime, const StatsOptions& options, std::ostream& err) 
     }
     if (!options.html_file.empty()) {
       write_whole_file(runtime.files, options.html_file, html_form(pieces, rules, "Door statistics"));
+    }
+    if (!options.png_file.empty()) {
+      write_whole_file(runtime.files, options.png_file, bar_chart_png(bar_chart(tally, heading.top, heading.period)));
     }
     if (!options.any_file()) {
       // Read as it goes by, with nothing cleared.

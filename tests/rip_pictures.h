@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/bitmap_font.h"
+#include "common/bitmap_font.h"
 #include "viewer/rip_canvas.h"
 
 namespace vestrel::testing {

@@ -79,7 +79,8 @@ TEST(VlstatsProgram, EveryFormFromOneLogShowsTheSameBulletin) {
   board.log(kHostileLog);
   testing::write_file(board.dir / "TOP.BBS", "an older bulletin");
   testing::RunResult result =
-      run_vlstats({"#2", "--top", "3", "--text", "TOP.BBS", "--ansi=TOP.ANS", "--html", "top.html"}, board.dir.path());
+      run_vlstats({"#2", "--top", "3", "--text", "TOP.BBS", "--ansi=TOP.ANS", "--html", "top.html", "--png", "top.png"},
+                  board.dir.path());
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
@@ -124,6 +125,8 @@ TEST(VlstatsProgram, EveryFormFromOneLogShowsTheSameBulletin) {
   EXPECT_EQ(html.find("<i>"), std::string::npos);
   EXPECT_NE(html.find("&lt;b&gt;Chess&lt;/b&gt; ?0F?"), std::string::npos);
   EXPECT_NE(html.find("Ann &amp; Co"), std::string::npos);
+
+  EXPECT_TRUE(board.file("top.png").starts_with("\x89PNG\r\n\x1a\n"));
 }
 
 TEST(VlstatsProgram, PlainTextOnStandardOutputWhenNoFileIsNamed) {

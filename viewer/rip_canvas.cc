@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "viewer/bitmap_font.h"
+#include "common/bitmap_font.h"
 
 namespace vestrel {
 

@@ -1,5 +1,5 @@
-# The viewer's two fonts, taken from Debian packages when the build is
-# configured and compiled in, so that vlview needs none of them to run:
+# The two fonts of the pictures, taken from Debian packages when the build is
+# configured and compiled in, so that no program needs them to run:
 # Borland's 8 x 8 graphics font, which RIP terminals draw font 0 with, from
 # Free Pascal's graph unit (package fp-units-gfx-3.2.2), and the Hershey
 # stroke fonts (package hershey-fonts-data). RIP terminals draw "!" as the
@@ -37,7 +37,9 @@ function(vestrel_find_8x8_font file a_glyph out)
   endwhile()
 endfunction()
 
-function(vestrel_viewer_fonts out_dir out_sources)
+# bitmap_sources: the 8 x 8 font's data, for the pictures library;
+# stroke_sources: the Hershey fonts' data, for the viewer.
+function(vestrel_fonts out_dir bitmap_sources stroke_sources)
   vestrel_find_8x8_font("${VESTREL_GRAPH_UNIT}" "386cc6c6fec6c600" graphics)
   vestrel_find_8x8_font("${VESTREL_VGA_BIOS}" "3078ccccfccccc00" pc)
   # "!" is glyph 33: hex characters 528 to 543.
@@ -47,12 +49,12 @@ function(vestrel_viewer_fonts out_dir out_sources)
   set(glyphs "${before}${bang}${after}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," glyphs "${glyphs}")
   set(content "// Made when the build is configured, from ${VESTREL_GRAPH_UNIT} and ${VESTREL_VGA_BIOS}.
-#include \"viewer/bitmap_font.h\"
+#include \"common/bitmap_font.h\"
 namespace vestrel {
 const unsigned char kPcFont8x8[256 * 8] = {${glyphs}};
 }  // namespace vestrel
 ")
-  file(CONFIGURE OUTPUT ${out_dir}/viewer/bitmap_font_data.cc CONTENT "${content}" @ONLY)
+  file(CONFIGURE OUTPUT ${out_dir}/common/bitmap_font_data.cc CONTENT "${content}" @ONLY)
 
   set(fonts "")
   foreach(name IN ITEMS rowmant futural gothiceng)
@@ -69,5 +71,6 @@ namespace vestrel {
 ${fonts}}  // namespace vestrel
 ")
   file(CONFIGURE OUTPUT ${out_dir}/viewer/stroke_font_data.cc CONTENT "${content}" @ONLY)
-  set(${out_sources} ${out_dir}/viewer/bitmap_font_data.cc ${out_dir}/viewer/stroke_font_data.cc PARENT_SCOPE)
+  set(${bitmap_sources} ${out_dir}/common/bitmap_font_data.cc PARENT_SCOPE)
+  set(${stroke_sources} ${out_dir}/viewer/stroke_font_data.cc PARENT_SCOPE)
 endfunction()
