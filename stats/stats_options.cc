@@ -24,6 +24,7 @@ constexpr Option kOptions[] = {
     {"--month", Takes::kMonth, "YYYY-MM", "count that month's days"},
     {"--all", Takes::kNothing, "", "count every day the log holds (the default)"},
     {"--top", Takes::kNumber, "N", "list the top N doors and callers (10; 1 to 100)"},
+    {"--log", Takes::kFile, "FILE", "count that log instead of the work directory's vestrel.log"},
     {"--text", Takes::kFile, "FILE", "write the bulletin in the host's @-codes, framed like the text menu"},
     {"--ansi", Takes::kFile, "FILE", "write the bulletin as an ANSI file"},
     {"--html", Takes::kFile, "FILE", "write the bulletin as one self-contained web page"},
@@ -74,7 +75,8 @@ std::optional<std::string> take(const Option& option, std::string_view value, St
     options.top = *top;
     return std::nullopt;
   }
-  std::string* file = name == "--text"   ? &options.text_file
+  std::string* file = name == "--log"    ? &options.log_file
+                      : name == "--text" ? &options.text_file
                       : name == "--ansi" ? &options.ansi_file
                       : name == "--html" ? &options.html_file
                                          : &options.png_file;

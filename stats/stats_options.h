@@ -19,6 +19,8 @@ struct StatsOptions {
   Real node = 1;  // whose node file names the work directory
   PeriodChoice period;
   int top = 10;
+  // The log to count instead of the work directory's (a rotated one).
+  std::string log_file;
   // Files to write; none given puts the bulletin on standard output as plain text.
   std::string text_file, ansi_file, html_file, png_file;
 

@@ -50,17 +50,22 @@ std::vector<Piece> one_screen_after_another(std::vector<Piece> pieces) {
 
 UsageTally count(Runtime& runtime, const NodeConfig& config, const StatsOptions& options, const DoorList& list,
                  const ClockReading& today) {
-  Text log_path = usage_log_path(config.work_directory);
+  Text log_path = options.log_file.empty() ? usage_log_path(config.work_directory) : Text(options.log_file);
   std::unique_ptr<ReadableFile> log;
   try {
     log = runtime.files.open_read(log_path);
   } catch (Failure& failure) {
-    if (failure.code() == FailureCode::kFileNotFound)
+    // Only the board's own log may be missing: it is off, or not begun.
+    if (failure.code() == FailureCode::kFileNotFound && options.log_file.empty()) {
       return tally_door_list(list, static_cast<std::size_t>(options.top));
+    }
     failure.in_file(log_path);
     throw;
   }
-  return tally_usage_log(*log, resolve_period(options.period, today), list, static_cast<std::size_t>(options.top));
+  UsageTally tally =
+      tally_usage_log(*log, resolve_period(options.period, today), list, static_cast<std::size_t>(options.top));
+  tally.log_path = log_path;
+  return tally;
 }
 
 }  // namespace
@@ -95,7 +100,7 @@ int run_stats(Runtime& runtime, const StatsOptions& options, std::ostream& err) 
       show_menu(read_display_codes(text_bulletin(tally, heading)).pieces, rules, screen);
     }
     if (tally.passed_over > 0) {
-      err << kProgram << ": " << usage_log_path(config.work_directory) << ": " << tally.passed_over
+      err << kProgram << ": " << tally.log_path << ": " << tally.passed_over
           << " line(s) of the log were no whole record (cut short by a crash or a full disk) and were passed over\n";
     }
     return 0;

@@ -34,7 +34,9 @@ TEST(StatsOptions, PeriodsTopNodeAndFiles) {
   EXPECT_EQ(options.html_file, "top.html");
   EXPECT_TRUE(options.any_file());
 
-  StatsOptions month = parsed({"--month", "2024-02", "--ansi", "TOP.ANS"});
+  StatsOptions month = parsed({"--month", "2024-02", "--ansi", "TOP.ANS", "--log", "old.log"});
+  EXPECT_EQ(month.log_file, "old.log");
+  EXPECT_FALSE(parsed({"--log", "old.log"}).any_file());
   EXPECT_EQ(month.period.kind, PeriodKind::kMonth);
   EXPECT_EQ(month.period.year, 2024);
   EXPECT_EQ(month.period.month, 2);

@@ -163,6 +163,21 @@ TEST(VlstatsProgram, ALineCutShortIsPassedOverAndSaid) {
   EXPECT_NE(shown_text(board.file("TOP.BBS")).find("   2  Trade Wars                     1  33.3%"), std::string::npos);
 }
 
+TEST(VlstatsProgram, ALogNamedIsCountedAndMustBeThere) {
+  StatsBoard board;
+  board.log(kHostileLog);
+  std::filesystem::rename(board.dir.path() / "WORK/vestrel.log", board.dir.path() / "WORK/old.log");
+  testing::RunResult result = run_vlstats({"#2", "--log", "C:\\WORK\\OLD.LOG", "--text", "TOP.BBS"}, board.dir.path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(shown_text(board.file("TOP.BBS")).find("   2  Trade Wars                     1  33.3%"), std::string::npos);
+
+  testing::RunResult missing =
+      run_vlstats({"#2", "--log", "C:\\WORK\\NONE.LOG", "--text", "NEW.BBS"}, board.dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "vlstats: File not found (error 53), file C:\\WORK\\NONE.LOG\n");
+  EXPECT_FALSE(std::filesystem::exists(board.dir.path() / "NEW.BBS"));
+}
+
 TEST(VlstatsProgram, AFailureNamesItsFileAndLeavesTheOldBulletin) {
   StatsBoard board;
   board.log(kHostileLog);
