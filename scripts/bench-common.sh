@@ -16,10 +16,11 @@ scripts/install-deps.sh bench
 
 build=$(realpath -m "${BUILD_DIR:-build}")
 cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=ON >/dev/null  # the hot-path benchmarks live in tests/
-targets=(vestrel)
+targets=(vestrel vlstats)
 grep -q 'build bin/vestrel_benchmarks:' "$build/build.ninja" && targets+=(vestrel_benchmarks)
 cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null
 vestrel="$build/bin/vestrel"
+vlstats="$build/bin/vlstats"
 
 # The floor, and the timer of pairs of runs, built like vestrel: static.
 bench_bin="$build/bench"
@@ -28,6 +29,9 @@ ${CC:-cc} -O2 -Wall -Wextra -static-pie -o "$bench_bin/floor" scripts/floor.c
 ${CC:-cc} -O2 -Wall -Wextra -o "$bench_bin/paired" scripts/paired.c
 
 bench_variant_plain() { :; }
+
+# The board keeps the usage log: every run appends its record, durably.
+bench_variant_log() { : >>DOORS/vestrel.log; }
 
 # The node also writes its text menu as ANSI pages: an empty line 5, then the setting.
 bench_variant_ansi() {

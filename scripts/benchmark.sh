@@ -14,9 +14,10 @@
 # fsyncs of the safe replacement count, on a tmpfs such as /dev/shm they cost
 # next to nothing; FLOOR_DIRS (default "/dev/shm /tmp") where the floor is
 # run, the last one printed last; VARIANTS (default ansi: the node writes
-# its ANSI pages too) board variants (scripts/bench-common.sh) measured
-# against the floor too, before the plain board; BUILD_DIR (default build)
-# the build tree.
+# its ANSI pages too; log: it appends to the usage log) board variants
+# (scripts/bench-common.sh) measured against the floor too, before the plain
+# board; RECORDS (default 1000000) the usage log's records that vlstats
+# counts; BUILD_DIR (default build) the build tree.
 if [ "${1:-}" = growth ]; then
   exec "$(dirname "$0")/benchmark-growth.sh"
 fi
@@ -71,6 +72,36 @@ peak_kib=$(peak_kib "$vestrel" '*05')
 true_kib=$(peak_kib /bin/true)
 printf 'peak memory: vestrel %d KiB, /bin/true %d KiB (target under 4096 KiB)\n' "$peak_kib" "$true_kib"
 
+# vlstats writing every form from a log of RECORDS records, a minute apart,
+# of the board's 100 doors and 2000 callers: CPU (user + system) and peak
+# memory of each of ROUNDS runs, the medians.
+records=${RECORDS:-1000000}
+echo "== vlstats over $records records, every form"
+awk -v records="$records" 'NR == FNR { if ((FNR - 1) % 6 == 0) { sub("\r$", ""); name[++n] = $0 } next }
+  END { srand(1994); printf "Time\tNode\tDoor\tDoor name\tCaller\tGraphics\r\n"
+    split("ASCII ANSI RIP AVATAR MAX", mode, " ")
+    for (i = 0; i < records; i++) {
+      door = 1 + int(rand() * rand() * n)
+      printf "%s\t%d\t%d\t%s\tCaller %d\t%s\r\n", strftime("%Y-%m-%d %H:%M:%S", 1700000000 + i * 60, 1),
+        1 + i % 8, door, name[door], int(rand() * 2000), mode[1 + i % 5] } }' DOORS/vestrel.dat /dev/null >DOORS/vestrel.log
+# "CPU_ms peak_KiB" of one run of the command.
+cpu_and_peak() {
+  /usr/bin/time -f '%U %S %M' "$@" 2>&1 >/dev/null | awk '{ printf "%d %d\n", ($1 + $2) * 1000, $3 }'
+}
+files_cpu=() files_kib=() plain_cpu=() plain_kib=()
+for ((round = 0; round < rounds; round++)); do
+  read -r cpu kib < <(cpu_and_peak "$vlstats" --text TOP.BBS --ansi TOP.ANS --html top.html --png top.png)
+  files_cpu+=("$cpu") files_kib+=("$kib")
+  read -r cpu kib < <(cpu_and_peak "$vlstats")
+  plain_cpu+=("$cpu") plain_kib+=("$kib")
+done
+printf 'vlstats, the four files: CPU %d ms, peak memory %d KiB (medians of %d runs; CPU %s ms)\n' \
+  "$(median "${files_cpu[@]}")" "$(median "${files_kib[@]}")" "$rounds" "${files_cpu[*]}"
+printf 'vlstats, plain text out: CPU %d ms, peak memory %d KiB (medians of %d runs; CPU %s ms)\n' \
+  "$(median "${plain_cpu[@]}")" "$(median "${plain_kib[@]}")" "$rounds" "${plain_cpu[*]}"
+echo "  (targets: under 1000 ms and 65536 KiB)"
+rm -f DOORS/vestrel.log TOP.BBS TOP.ANS top.html top.png
+
 if [ -x "$build/bin/vestrel_benchmarks" ]; then
   echo "== Hot paths"
   "$build/bin/vestrel_benchmarks" 2>/dev/null
@@ -91,7 +122,7 @@ floor_lines() {
   done
 }
 
-for variant in ${VARIANTS-ansi}; do
+for variant in ${VARIANTS-ansi log}; do
   [ "$variant" = plain ] && continue
   echo "== Against the floor, board variant $variant (${PAIRS:-500} pairs)"
   floor_lines "$variant"
