@@ -18,7 +18,6 @@ testing::RunResult run_vlstats(std::vector<std::string> args, const fs::path& cw
   testing::RunOptions options;
   options.args = std::move(args);
   options.cwd = cwd.string();
-  options.env = {{"VESTREL_DRIVE_C", cwd.string()}};
   return testing::run_program("vlstats", options);
 }
 
@@ -40,13 +39,13 @@ TEST(VlstatsProgram, AnArgumentItDoesNotTakeWritesNothing) {
   EXPECT_TRUE(testing::list_dir(dir.path()).empty());
 }
 
-// Node 2's board: the work directory C:\WORK with three doors.
+// Node 2's board: the work directory WORK with three doors, named from the
+// current directory so that the board is the same on Windows.
 class StatsBoard {
  public:
   StatsBoard() {
     fs::create_directories(dir.path() / "WORK");
-    testing::write_file(dir / "vlcfg.002",
-                        "C:\\WORK\r\nC:\\NODE2\\DOOR.SYS\r\nC:\\NODE2\\VL.RIP\r\nC:\\NODE2\\VL.BBS\r\n");
+    testing::write_file(dir / "vlcfg.002", "WORK\r\nNODE2\\DOOR.SYS\r\nNODE2\\VL.RIP\r\nNODE2\\VL.BBS\r\n");
     testing::write_file(dir.path() / "WORK/vestrel.dat",
                         "Trade Wars\r\nAnn\r\n12\r\nA  \r\n12-01-2026\r\n10:00\r\n"
                         "<b>Chess</b> @0F@\r\nBob\r\n30\r\nA  \r\n12-01-2026\r\n10:00\r\n"
@@ -158,7 +157,7 @@ TEST(VlstatsProgram, ALineCutShortIsPassedOverAndSaid) {
   testing::RunResult result = run_vlstats({"#2", "--text", "TOP.BBS"}, board.dir.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
-            "vlstats: C:\\WORK\\vestrel.log: 1 line(s) of the log were no whole record (cut short by a crash or a "
+            "vlstats: WORK\\vestrel.log: 1 line(s) of the log were no whole record (cut short by a crash or a "
             "full disk) and were passed over\n");
   EXPECT_NE(shown_text(board.file("TOP.BBS")).find("   2  Trade Wars                     1  33.3%"), std::string::npos);
 }
@@ -167,14 +166,13 @@ TEST(VlstatsProgram, ALogNamedIsCountedAndMustBeThere) {
   StatsBoard board;
   board.log(kHostileLog);
   std::filesystem::rename(board.dir.path() / "WORK/vestrel.log", board.dir.path() / "WORK/old.log");
-  testing::RunResult result = run_vlstats({"#2", "--log", "C:\\WORK\\OLD.LOG", "--text", "TOP.BBS"}, board.dir.path());
+  testing::RunResult result = run_vlstats({"#2", "--log", "WORK\\OLD.LOG", "--text", "TOP.BBS"}, board.dir.path());
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(shown_text(board.file("TOP.BBS")).find("   2  Trade Wars                     1  33.3%"), std::string::npos);
 
-  testing::RunResult missing =
-      run_vlstats({"#2", "--log", "C:\\WORK\\NONE.LOG", "--text", "NEW.BBS"}, board.dir.path());
+  testing::RunResult missing = run_vlstats({"#2", "--log", "WORK\\NONE.LOG", "--text", "NEW.BBS"}, board.dir.path());
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "vlstats: File not found (error 53), file C:\\WORK\\NONE.LOG\n");
+  EXPECT_EQ(missing.err, "vlstats: File not found (error 53), file WORK\\NONE.LOG\n");
   EXPECT_FALSE(std::filesystem::exists(board.dir.path() / "NEW.BBS"));
 }
 
@@ -185,7 +183,7 @@ TEST(VlstatsProgram, AFailureNamesItsFileAndLeavesTheOldBulletin) {
   fs::remove(board.dir.path() / "WORK/vestrel.dat");
   testing::RunResult result = run_vlstats({"#2", "--text", "TOP.BBS"}, board.dir.path());
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "vlstats: File not found (error 53), file C:\\WORK\\vestrel.dat\n");
+  EXPECT_EQ(result.err, "vlstats: File not found (error 53), file WORK\\vestrel.dat\n");
   EXPECT_EQ(board.file("TOP.BBS"), "an older bulletin");
 
   testing::RunResult no_node = run_vlstats({"#3"}, board.dir.path());
