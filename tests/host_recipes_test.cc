@@ -1,6 +1,7 @@
 // The host recipes of examples/hosts run as each host runs them: the command
 // line taken from the recipe's own files, the host's variables filled in, the
-// drop file written where and as the host writes it, on a board of its own.
+// drop file written where and as the host writes it, on a board of its own;
+// then the nightly bulletin, run as the host's scheduler runs it.
 // Not on Windows: the recipes are the Linux hosts' own, their lines run by /bin/sh.
 #include <sys/stat.h>
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 using testing::RunResult;
 
 constexpr std::string_view kInstalledVestrel = "/usr/bin/vestrel";
+constexpr std::string_view kInstalledVlstats = "/usr/bin/vlstats";
 
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
@@ -55,6 +57,29 @@ std::vector<std::string> values_of(std::string_view text, std::string_view key) 
     if (t.starts_with(key)) values.push_back(trim(std::string_view(t).substr(key.size())));
   }
   return values;
+}
+
+// The lines of one section of an INI file, from its [name] line to the next.
+std::string ini_section(std::string_view text, std::string_view name) {
+  std::size_t start = text.find("[" + std::string(name) + "]");
+  if (start == std::string_view::npos) return {};
+  std::size_t end = text.find("\n[", start);
+  return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+// The command of a crontab's one job: what follows its five time fields.
+std::string cron_command(std::string_view crontab) {
+  for (const std::string& line : split_lines(crontab)) {
+    std::string t = trim(line);
+    if (t.empty() || t.front() == '#') continue;
+    std::size_t at = 0;
+    for (int field = 0; field < 5; ++field) {
+      at = t.find_first_not_of(' ', t.find(' ', at));
+      if (at == std::string::npos) return {};
+    }
+    return t.substr(at);
+  }
+  return {};
 }
 
 // The last word of every line that holds word.
@@ -115,6 +140,7 @@ class HostBoard {
 
   std::string map(std::string text) const {
     text = replace_all(std::move(text), kInstalledVestrel, std::string(VESTREL_BIN) + "/vestrel");
+    text = replace_all(std::move(text), kInstalledVlstats, std::string(VESTREL_BIN) + "/vlstats");
     return replace_all(std::move(text), root_ + "/", (dir_.path().string() + root_ + "/"));
   }
   fs::path real(std::string_view host_path) const {
@@ -142,6 +168,8 @@ class HostBoard {
       if (line.starts_with("ANSI=")) fs::create_directories(real(line.substr(5)).parent_path());
     }
     fs::copy_file(std::string(VESTREL_EXAMPLES) + "/board/DOORS/vestrel.dat", real(lines[0]) / "vestrel.dat");
+    // The usage log on, as each recipe tells the sysop, for the nightly bulletin.
+    testing::write_file(real(lines[0]) / "vestrel.log", "");
     return lines;
   }
 
@@ -202,6 +230,22 @@ void expect_stamped_and_shown(const HostBoard& board, const std::vector<std::str
   }
 }
 
+std::string door_name(const HostBoard& board, const std::string& work_dir, int door) {
+  std::vector<std::string> lines = split_lines(testing::read_file(board.real(work_dir) / "vestrel.dat"));
+  return lines.at(static_cast<std::size_t>((door - 1) * 6));
+}
+
+// The bulletin the host shows, written by the nightly run after a caller
+// played the door: the door among the top doors, the caller among the callers.
+void expect_bulletin(const HostBoard& board, const std::vector<std::string>& node_file, int door,
+                     std::string_view caller, const std::string& shown) {
+  fs::path path = board.real(shown);
+  ASSERT_TRUE(fs::exists(path)) << shown;
+  std::string bulletin = testing::read_file(path);
+  EXPECT_NE(bulletin.find(door_name(board, node_file[0], door)), std::string::npos) << shown;
+  EXPECT_NE(bulletin.find(caller), std::string::npos) << shown << " does not name " << caller;
+}
+
 TEST(HostRecipes, DosBatchFile) {
   HostBoard board("dos", "/C");
   std::string batch = board.recipe("DOOR05.BAT");
@@ -220,6 +264,7 @@ TEST(HostRecipes, DosBatchFile) {
   fs::create_directories(c / "DOORS");
   fs::create_directories(c / "NODE2");
   fs::copy_file(std::string(VESTREL_EXAMPLES) + "/board/DOORS/vestrel.dat", c / "DOORS/vestrel.dat");
+  testing::write_file(c / "DOORS/vestrel.log", "");
   testing::write_file(c / "NODE2/DOOR.SYS", door_sys("Nell Batchelor", "\r\n"));
 
   RunResult run = testing::run_program("vestrel", {tail, "", c.string(), {{"VESTREL_DRIVE_C", c.string()}}});
@@ -232,6 +277,23 @@ TEST(HostRecipes, DosBatchFile) {
   }
   // /NR: the sample's graphics line of RIP became GR for this door.
   EXPECT_EQ(split_lines(testing::read_file(c / "NODE2/DOOR.SYS")).at(19), "GR");
+
+  // The host's nightly event: NIGHTLY.BAT's vlstats line, from C:\.
+  std::vector<std::string> nightly = values_of(board.recipe("NIGHTLY.BAT"), "vlstats ");
+  ASSERT_EQ(nightly.size(), 1u) << "one vlstats line in NIGHTLY.BAT";
+  std::vector<std::string> args;
+  for (std::size_t at = 0; at < nightly[0].size();) {
+    std::size_t end = nightly[0].find(' ', at);
+    if (end == std::string::npos) end = nightly[0].size();
+    if (end > at) args.push_back(nightly[0].substr(at, end - at));
+    at = end + 1;
+  }
+  fs::create_directories(c / "BULLETIN");
+  RunResult stats = testing::run_program("vlstats", {args, "", c.string(), {{"VESTREL_DRIVE_C", c.string()}}});
+  EXPECT_EQ(stats.status, 0) << stats.err;
+  std::string bulletin = testing::read_file(c / "BULLETIN/TOPDOORS.BBS");
+  EXPECT_NE(bulletin.find(lines.at(4 * 6)), std::string::npos) << "the door's name";
+  EXPECT_NE(bulletin.find("Nell Batchelor"), std::string::npos);
 }
 
 TEST(HostRecipes, EnigmaPreCommandWithAReplacedEnvironment) {
@@ -247,9 +309,12 @@ TEST(HostRecipes, EnigmaPreCommandWithAReplacedEnvironment) {
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(types[0], "DOOR");
   EXPECT_EQ(types[1], "DOOR32");
-  std::vector<std::string> shown;
-  for (const std::string& art : values_of(menus, "art:")) shown.push_back(art);
+  // The door menu's pages, and the bulletin.
+  std::vector<std::string> shown, bulletin;
+  for (const std::string& art : values_of(menus, "art:"))
+    (art.find("VESTREL") == std::string::npos ? bulletin : shown).push_back(art);
   ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(bulletin.size(), 1u);
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/home/enigma/vestrel");
   const std::string drop_dir = "/home/enigma/enigma-bbs/drop/node1/";
@@ -280,16 +345,29 @@ TEST(HostRecipes, EnigmaPreCommandWithAReplacedEnvironment) {
   run_in(std::string(VESTREL_BIN) + "/vestrel", {"#01"}, board.real("/home/enigma/vestrel"), {});
   expect_stamped_and_shown(board, node_file, 7, "Grace Hopper", {shown[0]});
   EXPECT_TRUE(fs::exists(board.real(shown[1])));
+
+  // The scheduler's event: @execute: a program, with args, from anywhere.
+  std::string events = board.recipe("events.hjson");
+  std::vector<std::string> action = values_of(events, "action: @execute:");
+  std::vector<std::string> event_args = values_of(events, "args:");
+  ASSERT_EQ(action.size(), 1u);
+  ASSERT_EQ(event_args.size(), 1u);
+  std::vector<std::string> args = json_strings(event_args[0]);
+  for (std::string& arg : args) arg = board.map(arg);
+  run_in(action[0], args, board.real("/home/enigma"), {});
+  expect_bulletin(board, node_file, 5, "Ada Lovelace", bulletin[0]);
+  expect_bulletin(board, node_file, 7, "Grace Hopper", bulletin[0]);
 }
 
 TEST(HostRecipes, SynchronetCommandLineBeforeTheDoor) {
   HostBoard board("synchronet", "/sbbs");
   std::string ini = board.recipe("xtrn.ini");
-  std::vector<std::string> command = values_of(ini, "cmd=");
-  std::vector<std::string> startup_dir = values_of(ini, "startup_dir=");
+  std::string program = ini_section(ini, "prog:GAMES:LORD");
+  std::vector<std::string> command = values_of(program, "cmd=");
+  std::vector<std::string> startup_dir = values_of(program, "startup_dir=");
   ASSERT_EQ(command.size(), 1u);
   ASSERT_EQ(startup_dir.size(), 1u);
-  EXPECT_EQ(values_of(ini, "type="), std::vector<std::string>{"3"});
+  EXPECT_EQ(values_of(program, "type="), std::vector<std::string>{"3"});
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/sbbs/vestrel");
   board.install_door(startup_dir[0]);
@@ -303,6 +381,15 @@ TEST(HostRecipes, SynchronetCommandLineBeforeTheDoor) {
   expect_stamped_and_shown(board, node_file, 5, "Linus Benedict", {node_file[2], node_file[3]});
   EXPECT_EQ(board.door_ran(startup_dir[0]),
             board.real(startup_dir[0]).string() + "\n" + board.real(node_file[1]).string() + "\n");
+
+  // The timed event: its command line through the shell, in its start-up directory.
+  std::string event = ini_section(ini, "event:VLSTATS");
+  std::vector<std::string> event_command = values_of(event, "cmd=");
+  std::vector<std::string> event_dir = values_of(event, "startup_dir=");
+  ASSERT_EQ(event_command.size(), 1u);
+  ASSERT_EQ(event_dir.size(), 1u);
+  run_in("/bin/sh", {"-c", board.map(event_command[0])}, board.real(event_dir[0]), kShellEnvironment);
+  expect_bulletin(board, node_file, 5, "Linus Benedict", "/sbbs/text/topdoors.msg");
 }
 
 TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
@@ -311,7 +398,7 @@ TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
   std::vector<std::string> actions = values_of(menu, "DG ");
   std::vector<std::string> display_files = values_of(menu, "Display File ");
   ASSERT_FALSE(actions.empty());
-  ASSERT_EQ(display_files.size(), 2u);
+  ASSERT_EQ(display_files.size(), 3u) << "two pages and the bulletin";
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/mystic/vestrel");
   board.install("vestrel-door.sh", "/mystic/vestrel");
@@ -335,6 +422,12 @@ TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
   const std::string text_dir = "/mystic/themes/default/text/";
   expect_stamped_and_shown(board, node_file, 5, "Mona Lisa", {text_dir + display_files[0] + ".ans"});
   EXPECT_TRUE(fs::exists(board.real(text_dir + display_files[1] + ".ans")));
+
+  // cron: the job's command through the shell, from Mystic's home.
+  board.install("vestrel-nightly.sh", "/mystic/vestrel");
+  std::string job = cron_command(board.recipe("crontab"));
+  run_in("/bin/sh", {"-c", board.map(job)}, board.real("/mystic"), kShellEnvironment);
+  expect_bulletin(board, node_file, 5, "Mona Lisa", text_dir + display_files[2] + ".ans");
 }
 
 TEST(HostRecipes, WwivChainThroughTheShell) {
@@ -342,7 +435,7 @@ TEST(HostRecipes, WwivChainThroughTheShell) {
   std::vector<std::string> command = json_strings(values_of(board.recipe("chain.json"), "\"filename\":").at(0));
   ASSERT_EQ(command.size(), 1u);
   std::vector<std::string> printed = last_words_of_lines_with(board.recipe("doors-menu.txt"), "PrintFile ");
-  ASSERT_EQ(printed.size(), 2u);
+  ASSERT_EQ(printed.size(), 3u) << "two pages and the bulletin";
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/home/wwiv/vestrel");
   board.install_door("/home/wwiv/doors/lord");
@@ -358,6 +451,10 @@ TEST(HostRecipes, WwivChainThroughTheShell) {
   EXPECT_TRUE(fs::exists(board.real(shown[1])));
   EXPECT_EQ(board.door_ran("/home/wwiv/doors/lord"),
             board.real("/home/wwiv/doors/lord").string() + "\n" + board.real(node_file[1]).string() + "\n");
+
+  std::string job = cron_command(board.recipe("crontab"));
+  run_in("/bin/sh", {"-c", board.map(job)}, board.real("/home/wwiv"), kShellEnvironment);
+  expect_bulletin(board, node_file, 5, "Wendy Carlos", shown[2]);
 }
 
 TEST(HostRecipes, TalismanDoorScript) {
@@ -380,6 +477,12 @@ TEST(HostRecipes, TalismanDoorScript) {
   expect_stamped_and_shown(board, node_file, 5, "Tom Talbot", {"/bbs/gfiles/" + json_strings(gfile[0]).at(0) + ".ans"});
   EXPECT_TRUE(fs::exists(board.real("/bbs/gfiles/vestrel2.ans")));
   EXPECT_EQ(board.door_ran("/bbs/doors/lord"), board.real("/bbs/doors/lord").string() + "\n1\n");
+
+  std::string job = cron_command(board.recipe("crontab"));
+  run_in("/bin/sh", {"-c", board.map(job)}, board.real("/bbs"), kShellEnvironment);
+  std::vector<std::string> bulletin = values_of(board.recipe("topdoors.toml"), "gfile = ");
+  ASSERT_EQ(bulletin.size(), 1u);
+  expect_bulletin(board, node_file, 5, "Tom Talbot", "/bbs/gfiles/" + json_strings(bulletin[0]).at(0) + ".ans");
 }
 
 }  // namespace

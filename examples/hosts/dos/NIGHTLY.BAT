@@ -1,0 +1,3 @@
+C:
+cd \
+vlstats --days 30 --text C:\BULLETIN\TOPDOORS.BBS #02
