@@ -1,8 +1,8 @@
 // vestrel: records a door's use and rebuilds a node's menus; run by the BBS.
 #include <iostream>
 
-#include "common/command_args.h"
 #include "builder/run_driver.h"
+#include "common/command_args.h"
 #include "common/command_tail.h"
 #include "common/program_arguments.h"
 #include "common/runtime.h"

@@ -2,10 +2,10 @@
 // text menu in its box, written side by side, door by door.
 #pragma once
 
-#include "common/node_config.h"
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/door_list.h"
+#include "common/node_config.h"
 #include "common/text.h"
 
 namespace vestrel {

@@ -18,8 +18,7 @@ DoorRecord read_door_record(Channels& channels, Real channel) {
   return record;
 }
 
-DoorList read_door_list(Channels& channels, std::string_view dos_path,
-                        const std::function<void(int)>& before_door) {
+DoorList read_door_list(Channels& channels, std::string_view dos_path, const std::function<void(int)>& before_door) {
   DoorList list;
   Real channel = channels.lowest_free();
   channels.open(dos_path, OpenMode::kReading, channel);

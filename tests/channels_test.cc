@@ -158,7 +158,6 @@ TEST_F(ChannelsTest, ADirectoryIsNoFile) {
   EXPECT_FAILURE(75, channels.open(path("sub"), OpenMode::kWriting, 1));
 }
 
-
 TEST_F(ChannelsTest, BackslashPaths) {
   std::filesystem::create_directories(dir.path() / "bbs" / "work");
   std::string dos = dir.path().string();
@@ -267,7 +266,9 @@ TEST_F(ChannelsTest, NulBytesAtTheEndAreNoData) {
 }
 
 TEST_F(ChannelsTest, CtrlZEndsTheData) {
-  write_file(path("in"), "one\r\ntwo\r\n\x1a" "three\r\n");
+  write_file(path("in"),
+             "one\r\ntwo\r\n\x1a"
+             "three\r\n");
   channels.open(path("in"), OpenMode::kReading, 1);
   EXPECT_EQ(channels.read_whole_line(1), "one");
   EXPECT_EQ(channels.read_whole_line(1), "two");
@@ -276,7 +277,9 @@ TEST_F(ChannelsTest, CtrlZEndsTheData) {
 }
 
 TEST_F(ChannelsTest, CtrlZInsideALineEndsTheValue) {
-  write_file(path("in"), "ab\x1a" "cd\r\n");
+  write_file(path("in"),
+             "ab\x1a"
+             "cd\r\n");
   channels.open(path("in"), OpenMode::kReading, 1);
   EXPECT_EQ(channels.read_text_field(1), "ab");
   EXPECT_TRUE(channels.at_end(1));
@@ -320,11 +323,18 @@ TEST_F(ChannelsTest, AppendAtTheEndOrOverALateCtrlZ) {
       {"no Ctrl-Z", "abc\r\n", "abc\r\nX"},
       {"a Ctrl-Z last", "abc\r\n\x1a", "abc\r\nX"},
       {"a Ctrl-Z with bytes after it", "abc\x1a" + pad, "abcX"},
-      {"the first of two Ctrl-Z", "abc\x1a" "d\x1a" "e", "abcX"},
+      {"the first of two Ctrl-Z",
+       "abc\x1a"
+       "d\x1a"
+       "e",
+       "abcX"},
       {"a Ctrl-Z exactly 128 bytes from the end", "abc\x1a" + block, "abcX"},
       {"a Ctrl-Z 129 bytes from the end", "abc\x1a" + block + "y", "abc\x1a" + block + "yX"},
       {"an early Ctrl-Z is kept", "a\x1a" + std::string(200, 'y'), "a\x1a" + std::string(200, 'y') + "X"},
-      {"an early and a late Ctrl-Z", "a\x1a" + std::string(200, 'y') + "\x1a" "z",
+      {"an early and a late Ctrl-Z",
+       "a\x1a" + std::string(200, 'y') +
+           "\x1a"
+           "z",
        "a\x1a" + std::string(200, 'y') + "X"},
       {"an empty file", "", "X"},
   };
@@ -522,9 +532,8 @@ class LockTest : public ::testing::Test {
 TEST_F(LockTest, LockHeldElsewhereIsFailure70AfterTheTimeout) {
   hold_lock_elsewhere();
   auto start = std::chrono::steady_clock::now();
-  auto failure = failure_of([&] {
-    system_file_system().lock_beside(dir / "VESTREL.DAT", "vestrel.lck", std::chrono::milliseconds(300));
-  });
+  auto failure = failure_of(
+      [&] { system_file_system().lock_beside(dir / "VESTREL.DAT", "vestrel.lck", std::chrono::milliseconds(300)); });
   auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->number(), 70);
@@ -563,8 +572,8 @@ TEST_F(LockTest, LockIsHadOnceTheHolderLetsGo) {
 }
 
 TEST_F(LockTest, LockInAMissingDirectoryIs76) {
-  EXPECT_FAILURE(76, system_file_system().lock_beside(dir / "nodir/vestrel.dat", "vestrel.lck",
-                                                     std::chrono::milliseconds(100)));
+  EXPECT_FAILURE(
+      76, system_file_system().lock_beside(dir / "nodir/vestrel.dat", "vestrel.lck", std::chrono::milliseconds(100)));
 }
 
 }  // namespace

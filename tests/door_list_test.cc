@@ -22,8 +22,8 @@ using testing::visible;
 using testing::write_file;
 
 DoorRecord door(Text name, Text last_user, Integer times_used, Text graphics, Text date, Text time) {
-  return DoorRecord{std::move(name), std::move(last_user), times_used, std::move(graphics), std::move(date),
-                    std::move(time)};
+  return DoorRecord{std::move(name),     std::move(last_user), times_used,
+                    std::move(graphics), std::move(date),      std::move(time)};
 }
 
 // The six lines of one door as the plain form writes them.
@@ -188,9 +188,9 @@ TEST_F(DoorListTest, NamesLoseOuterBlanks) {
 
 TEST_F(DoorListTest, GraphicsAbilityIsFittedToThree) {
   const std::vector<NormalRow> rows = {
-      {"blank A blank", " A ", "A  "},     {"NAR", "NAR", "NAR"},           {"three blanks", "   ", "   "},
-      {"three NULs", "\0\0\0"s, "   "},  {"too long", "NARX", "NAR"},      {"empty", "", "   "},
-      {"two letters", "AR", "AR "},       {"blank inside", "N R", "N R"},
+      {"blank A blank", " A ", "A  "},  {"NAR", "NAR", "NAR"},          {"three blanks", "   ", "   "},
+      {"three NULs", "\0\0\0"s, "   "}, {"too long", "NARX", "NAR"},    {"empty", "", "   "},
+      {"two letters", "AR", "AR "},     {"blank inside", "N R", "N R"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

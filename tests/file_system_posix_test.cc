@@ -124,8 +124,8 @@ TEST_F(FileSystemPosixTest, AByteRangeLockOnByteZeroKeepsItOut) {
   region.l_start = 0;
   region.l_len = 1;
   ASSERT_EQ(fcntl(fd, F_SETLK, &region), 0);
-  EXPECT_FAILURE(70, system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
-                                                     std::chrono::milliseconds(100)));
+  EXPECT_FAILURE(70,
+                 system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(100)));
   close(fd);
   auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(100));
   EXPECT_NE(lock, nullptr);
@@ -136,8 +136,8 @@ TEST_F(FileSystemPosixTest, AByteRangeLockOnByteZeroKeepsItOut) {
 TEST_F(FileSystemPosixTest, AnotherOpenAndCloseOfTheLockFileKeepsTheLock) {
   auto lock = system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::seconds(1));
   close(open(path("vestrel.lck").c_str(), O_RDONLY));
-  EXPECT_FAILURE(70, system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck",
-                                                     std::chrono::milliseconds(100)));
+  EXPECT_FAILURE(70,
+                 system_file_system().lock_beside(dir / "vestrel.dat", "vestrel.lck", std::chrono::milliseconds(100)));
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Linux nodes and Windows nodes (vestrel.exe under wine) on one work
 // directory at once: the one lock keeps them apart, so no stamp is lost,
-// every menu is whole, and the usage log holds one whole record a stamp. Its counterpart runs the Linux nodes with a build of
-// vestrel whose byte-range lock never excludes anyone, and must see the
-// damage that the lock prevents.
+// every menu is whole, and the usage log holds one whole record a stamp. Its counterpart runs the Linux nodes with a
+// build of vestrel whose byte-range lock never excludes anyone, and must see the damage that the lock prevents.
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -51,7 +50,7 @@ struct Outcome {
   long stamps_lost = 0;
   int faults = 0;
   std::string first_faults;
-  long records_lost = 0;    // stamps without a whole record in the usage log
+  long records_lost = 0;  // stamps without a whole record in the usage log
   long records_passed_over = 0;
   int nodes_out_of_order = 0;  // nodes whose records are not their runs' doors in order
 };
@@ -141,27 +140,32 @@ Outcome run_mixed_nodes(const std::string& linux_vestrel, int runs_each) {
             result = testing::run_program(wine, {tail, "", dir.path().string(), {}});
           }
         } else {
-          result = testing::run_program(linux_vestrel, {tail, "", dir.path().string(), {{"VESTREL_DRIVE_C", dir.path().string()}}});
+          result = testing::run_program(linux_vestrel,
+                                        {tail, "", dir.path().string(), {{"VESTREL_DRIVE_C", dir.path().string()}}});
         }
         std::string fault;
-        testing::MenuReading menus = testing::read_whole_menus(
-            testing::read_file(dir / ("NODE" + n + "/VESTREL.RIP")),
-            testing::read_file(dir / ("NODE" + n + "/VESTREL.BBS")), kDoors, false);
+        testing::MenuReading menus =
+            testing::read_whole_menus(testing::read_file(dir / ("NODE" + n + "/VESTREL.RIP")),
+                                      testing::read_file(dir / ("NODE" + n + "/VESTREL.BBS")), kDoors, false);
         if (result.status != 0 || result.out.find(" error") != std::string::npos || !result.err.empty()) {
-          fault = "status " + std::to_string(result.status) + ": " + result.err + testing::visible(result.out.substr(0, 200));
+          fault = "status " + std::to_string(result.status) + ": " + result.err +
+                  testing::visible(result.out.substr(0, 200));
         } else if (!menus.fault.empty()) {
           fault = "menus: " + menus.fault;
         } else if (menus.doors[static_cast<std::size_t>(door - 1)].last_user.rfind(caller_of(node), 0) != 0) {
-          fault = "door " + std::to_string(door) + " shows " + menus.doors[static_cast<std::size_t>(door - 1)].last_user;
+          fault =
+              "door " + std::to_string(door) + " shows " + menus.doors[static_cast<std::size_t>(door - 1)].last_user;
         }
-        if (!fault.empty()) faults[static_cast<std::size_t>(node)].push_back("run " + std::to_string(run) + ": " + fault);
+        if (!fault.empty())
+          faults[static_cast<std::size_t>(node)].push_back("run " + std::to_string(run) + ": " + fault);
       }
     });
   }
   for (auto& t : nodes) t.join();
 
   Outcome outcome;
-  outcome.stamps_lost = initial_total + static_cast<long>(kNodes) * runs_each - testing::total_uses(testing::read_file(list_path));
+  outcome.stamps_lost =
+      initial_total + static_cast<long>(kNodes) * runs_each - testing::total_uses(testing::read_file(list_path));
   check_usage_log(dir / "DOORS/vestrel.log", runs_each, outcome);
   for (int node = 1; node <= kNodes; ++node) {
     for (const std::string& f : faults[static_cast<std::size_t>(node)]) {

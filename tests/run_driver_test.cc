@@ -2,7 +2,6 @@
 // reaches the disk, and what every failure leaves behind.
 #include "builder/run_driver.h"
 
-
 #include "builder/menu_writer.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
@@ -12,10 +11,10 @@ namespace {
 
 using testing::Board;
 using testing::closing;
+using testing::door_list_bytes;
+using testing::DoorLines;
 using testing::kBanner;
 using testing::kUsage;
-using testing::DoorLines;
-using testing::door_list_bytes;
 
 // The eleven doors of the golden menus, and a DOOR.SYS of the published layout.
 std::string eleven_doors() { return testing::fixture("menus/eleven.dat"); }
@@ -52,7 +51,8 @@ struct Vestrel : ::testing::Test {
 
 TEST_F(Vestrel, InitModeRebuildsTheMenusAndStampsNothing) {
   testing::VestrelRun run = board.run("");
-  EXPECT_EQ(run.screen, std::string(kUsage) + std::string(kBanner) + ".." + ".." + std::string(11, '.') + closing(" 0 "));
+  EXPECT_EQ(run.screen,
+            std::string(kUsage) + std::string(kBanner) + ".." + ".." + std::string(11, '.') + closing(" 0 "));
   EXPECT_EQ(run.err, "");
   EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
   EXPECT_BYTES_EQ(testing::fixture("menus/eleven.rip"), board.read("menus/vl.rip"));
@@ -62,9 +62,9 @@ TEST_F(Vestrel, InitModeRebuildsTheMenusAndStampsNothing) {
 
 TEST_F(Vestrel, DoorModeStampsAdjustsAndRebuilds) {
   board.write("DOOR.SYS", door_sys("RIP"));
-  board.node_file({board.dir / "work", board.dir / "DOOR.SYS", board.dir / "menus/vl.rip",
-                   board.dir / "menus/vl.bbs", "y"},
-                  "vlcfg.002");
+  board.node_file(
+      {board.dir / "work", board.dir / "DOOR.SYS", board.dir / "menus/vl.rip", board.dir / "menus/vl.bbs", "y"},
+      "vlcfg.002");
   testing::VestrelRun run = board.run("*05 #02 /NR");
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
                             std::string(52, '.') + ".." + std::string(11, '.') + closing(" 5 "));
@@ -199,8 +199,8 @@ TEST_F(Vestrel, ListCutInsideARecordIsLeftAndMenusStay) {
   // DOOR.SYS was rewritten before the list was read, and stays rewritten.
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
                             std::string(52, '.') + " error\n");
-  EXPECT_EQ(run.err, "vestrel: Input past end of file (error 62), file " + board.dir / "work" +
-                         "\\vestrel.dat, door 11\n");
+  EXPECT_EQ(run.err,
+            "vestrel: Input past end of file (error 62), file " + board.dir / "work" + "\\vestrel.dat, door 11\n");
   EXPECT_BYTES_EQ(door_sys("GR"), board.read("DOOR.SYS"));
   EXPECT_BYTES_EQ(cut, board.read("work/vestrel.dat"));
   expect_menus_not_rebuilt();
@@ -211,15 +211,14 @@ TEST_F(Vestrel, MoreThanHundredDoorsAreRefused) {
   board.write("work/vestrel.dat", list);
   testing::VestrelRun run = board.run("");
   EXPECT_TRUE(run.screen.ends_with(".. error\n"));
-  EXPECT_EQ(run.err, "vestrel: Subscript out of range (error 9), file " + board.dir / "work" +
-                         "\\vestrel.dat, door 101\n");
+  EXPECT_EQ(run.err,
+            "vestrel: Subscript out of range (error 9), file " + board.dir / "work" + "\\vestrel.dat, door 101\n");
   EXPECT_BYTES_EQ(list, board.read("work/vestrel.dat"));
   expect_menus_not_rebuilt();
 }
 
 TEST_F(Vestrel, MenuInAMissingDirectoryKeepsTheStampButNotTheMenus) {
-  board.node_file({board.dir / "work", board.dir / "DOOR.SYS", board.dir / "menus/vl.rip",
-                   board.dir / "gone/vl.bbs"});
+  board.node_file({board.dir / "work", board.dir / "DOOR.SYS", board.dir / "menus/vl.rip", board.dir / "gone/vl.bbs"});
   testing::VestrelRun run = board.run("*03");
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + ".. error\n");
   EXPECT_EQ(run.err, "vestrel: Path not found (error 76), file " + board.dir / "gone/vl.bbs" + "\n");
@@ -232,7 +231,7 @@ TEST_F(Vestrel, MenuInAMissingDirectoryKeepsTheStampButNotTheMenus) {
 // file names its directory.
 struct PathCase {
   const char* name;
-  const char* work;  // the work directory: the board's path and this, or this alone where it has a drive
+  const char* work;            // the work directory: the board's path and this, or this alone where it has a drive
   const char* made_directory;  // in the board's work directory, or ""
   const char* report;          // "{board}" is the board's path
 };
@@ -255,7 +254,8 @@ TEST_P(VestrelPaths, FailBeforeTheListIsStamped) {
   board.node_file({work, board.dir / "DOOR.SYS", board.dir / "menus/vl.rip", board.dir / "menus/vl.bbs"});
   testing::VestrelRun run = board.run("*03");
   std::string report = c.report;
-  if (std::size_t at = report.find("{board}"); at != std::string::npos) report.replace(at, 7, board.dir.path().string());
+  if (std::size_t at = report.find("{board}"); at != std::string::npos)
+    report.replace(at, 7, board.dir.path().string());
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + " error\n");
   EXPECT_EQ(run.err, "vestrel: " + report + "\n");
   EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));

@@ -8,8 +8,8 @@
 namespace vestrel {
 namespace {
 
-using testing::DoorLines;
 using testing::door_list_bytes;
+using testing::DoorLines;
 
 std::vector<DoorLines> five_doors() {
   return {{"Legend of the Red Dragon", "Ann", 10, "NA ", "03-01", "20:15"},
@@ -85,9 +85,9 @@ TEST(UsageRecording, DateAndTimeComeFromOneRoundedReading) {
     const char* time;
   };
   const Case cases[] = {
-      {{1995, 3, 3, 9, 5, 59, 0}, "03-03", "09:05"},     // seconds are dropped, not rounded in
+      {{1995, 3, 3, 9, 5, 59, 0}, "03-03", "09:05"},  // seconds are dropped, not rounded in
       {{1995, 3, 3, 9, 5, 59, 49}, "03-03", "09:05"},
-      {{1995, 3, 3, 9, 59, 59, 50}, "03-03", "10:00"},   // the half second carries
+      {{1995, 3, 3, 9, 59, 59, 50}, "03-03", "10:00"},     // the half second carries
       {{1995, 12, 31, 23, 59, 59, 60}, "01-01", "00:00"},  // into the next year, never 24:00
       {{1996, 2, 28, 23, 59, 59, 99}, "02-29", "00:00"},
   };
@@ -104,19 +104,19 @@ TEST(UsageRecording, DateAndTimeComeFromOneRoundedReading) {
 TEST(UsageRecording, CallerNamesCannotCarryCommandsCodesOrSeparators) {
   const std::pair<std::string, std::string> cases[] = {
       {"John Smith", "John Smith"},
-      {"  Ann", "  Ann"},                                     // leading blanks stay for this run
-      {"Evil<>SL^M", "EvilSLM"},                              // no host command of a button
-      {"x|1U0K78H87S0W00<>!|#", "x1U0K78H87S0W00#"},          // no RIPscrip command
-      {"@0C@Red@CLS@", "0CRedCLS"},                           // no @-code of the BBS
-      {"Smith, John", "Smith John"},                          // no field separator
+      {"  Ann", "  Ann"},                             // leading blanks stay for this run
+      {"Evil<>SL^M", "EvilSLM"},                      // no host command of a button
+      {"x|1U0K78H87S0W00<>!|#", "x1U0K78H87S0W00#"},  // no RIPscrip command
+      {"@0C@Red@CLS@", "0CRedCLS"},                   // no @-code of the BBS
+      {"Smith, John", "Smith John"},                  // no field separator
       {"\"Quoted\" Name", "Quoted Name"},
       {"back\\slash", "backslash"},
       {std::string("Tab\tEsc\x1B[2J\x7F\r\nNul") + '\0', "TabEsc[2JNul"},
-      {"Jos\x82 Cort\x82s", "Jos\x82 Cort\x82s"},               // code page 437 letters stay
-      {std::string(40, 'A'), std::string(29, 'A')},           // cut to 29
+      {"Jos\x82 Cort\x82s", "Jos\x82 Cort\x82s"},                   // code page 437 letters stay
+      {std::string(40, 'A'), std::string(29, 'A')},                 // cut to 29
       {"@@@@@@@@@@" + std::string(30, 'B'), std::string(29, 'B')},  // cut after dropping
       {"", ""},
-      {"** OFF LINE **", "OFF LINE"},                         // no caller takes a door off line
+      {"** OFF LINE **", "OFF LINE"},  // no caller takes a door off line
       {"Al** OFF LINE **** OFF LINE **", "AlOFF LINEOFF LINE"},
   };
   for (const auto& [caller, stored] : cases) {
