@@ -1,9 +1,11 @@
 // The node configuration reader on any file: four values by the field rule
 // and a fifth, upper-cased, only when the file goes on; or failure 62 for a
-// file that ends before its fourth value.
+// file that ends before its fourth value; or failure 52 naming an ANSI menu
+// whose later page would bear its own name.
 #include <cstdint>
 #include <string>
 
+#include "common/ansi_pages.h"
 #include "common/node_config.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -12,6 +14,13 @@ using namespace vestrel;
 namespace {
 
 constexpr std::string_view kName = "vlcfg.001";
+
+bool pages_collide(std::string_view first) {
+  for (int page = 2; page <= kMostAnsiPages; ++page) {
+    if (ansi_page_name(first, page) == first) return true;
+  }
+  return false;
+}
 
 bool has_lower_case(std::string_view text) {
   return text.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos;
@@ -44,9 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     config = read_node_config(channels, kName);
   } catch (const Failure& failure) {
+    // The channel is given back when channels goes out of scope.
+    if (failure.code() == FailureCode::kBadFileNameOrNumber) {
+      FUZZ_CHECK(!ends_early);
+      FUZZ_CHECK(pages_collide(failure.file()));
+      return 0;
+    }
     fuzz::check_failure_in(failure, {FailureCode::kInputPastEnd, FailureCode::kIllegalFunctionCall});
     FUZZ_CHECK(ends_early);
-    // The channel is given back even after a failure.
     return 0;
   }
   FUZZ_CHECK(!ends_early);
@@ -57,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(config.clear_screen == expected[4]);
   FUZZ_CHECK(!has_lower_case(config.clear_screen));
   FUZZ_CHECK(config.clear_screen_on() == (config.clear_screen == "Y"));
+  FUZZ_CHECK(config.ansi_menu_path.empty() || !pages_collide(config.ansi_menu_path));
   // Every channel is closed again.
   FUZZ_CHECK(channels.lowest_free() == 1);
   return 0;
