@@ -173,7 +173,10 @@ bool Channels::writing_any() const {
 
 void Channels::flush(Real number) {
   Channel& channel = writing_channel(number);
-  in_file(channel.path, [&] { channel.flush(); });
+  in_file(channel.path, [&] {
+    channel.flush();
+    channel.sink->write_out();
+  });
 }
 
 void Channels::close_all() {

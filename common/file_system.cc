@@ -30,6 +30,9 @@ constexpr std::size_t kAppendScan = 128;  // a Ctrl-Z this near the end is overw
 constexpr char kCtrlZ = 26;
 constexpr std::chrono::milliseconds kHeldRetryPause{20};
 constexpr std::size_t kTemporaryLetters = 6;
+// A replacement's bytes are held until this many or the commit: nobody
+// sees them before the commit, and a menu of a hundred doors is one write.
+constexpr std::size_t kReplacementBuffer = 64 * 1024;
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -140,13 +143,15 @@ class Replacement : public WritableFile {
   ~Replacement() override { abandon(); }
 
   void write(const char* bytes, std::size_t size) override {
-    file_->write_at(written_, bytes, size);
-    written_ += size;
+    held_.append(bytes, size);
+    if (held_.size() >= kReplacementBuffer) write_held();
   }
+  void write_out() override { write_held(); }
 
   // The bytes reach the disk before the name does.
   void commit() override {
     if (!file_) return;
+    write_held();
     file_->sync();
     std::unique_ptr<PlatformFile> file = std::move(file_);
     file->close();
@@ -179,8 +184,16 @@ class Replacement : public WritableFile {
   std::string target_;
   std::string dir_;
   std::string temporary_;
+  void write_held() {
+    if (held_.empty()) return;
+    file_->write_at(written_, held_.data(), held_.size());
+    written_ += held_.size();
+    held_.clear();
+  }
+
   std::unique_ptr<PlatformFile> file_;
   std::uint64_t written_ = 0;
+  std::string held_;
 };
 
 // Writes at the end of a file, or over the first Ctrl-Z of its last 128

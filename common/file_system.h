@@ -21,6 +21,9 @@ class WritableFile {
  public:
   virtual ~WritableFile() = default;
   virtual void write(const char* bytes, std::size_t size) = 0;
+  // Hands what write holds back to the system now, so that a full disk
+  // shows before any commit.
+  virtual void write_out() {}
   // Makes everything written durable and visible under the file's name; the
   // name itself may wait for FileSystem::make_durable.
   virtual void commit() = 0;

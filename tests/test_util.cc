@@ -140,6 +140,7 @@ class FaultyFile : public WritableFile {
     owner_.written += size;
     real_->write(bytes, size);
   }
+  void write_out() override { real_->write_out(); }
   void commit() override { real_->commit(); }
   void abandon() override { real_->abandon(); }
   std::optional<char> byte_before() const override { return real_->byte_before(); }
