@@ -95,6 +95,7 @@ void show_help(std::ostream& out) {
 }
 
 void run_vestrel(Runtime& runtime, const CommandArgs& args, std::ostream& err) {
+  RememberedDirectories remembered(runtime.files);
   if (args.kind == RunKind::kInit) {
     for (std::string_view line : kUsage) runtime.console.write_line(line);
   }

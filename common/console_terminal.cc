@@ -58,6 +58,12 @@ void ConsoleTerminal::line_end() {
   cells_ = 0;
 }
 
+void ConsoleTerminal::write_line(std::string_view bytes) {
+  std::string line = out_tty_ ? cp437_to_utf8(bytes) : std::string(bytes);
+  device_->write(line.append(line_end_));
+  cells_ = 0;
+}
+
 void ConsoleTerminal::clear_screen() {
   if (!out_tty_) return;
   cells_ = 0;

@@ -22,6 +22,7 @@ class ConsoleTerminal : public Terminal {
 
   void write(std::string_view bytes) override;
   void line_end() override;
+  void write_line(std::string_view bytes) override;
   void clear_screen() override;
   void set_colour(int foreground, int background) override;
   std::optional<Text> read_line() override;

@@ -67,6 +67,12 @@ std::string dos_beside(std::string_view dos_path, std::string_view name) {
   return std::string(cut == std::string_view::npos ? "" : dos_path.substr(0, cut + 1)) + std::string(name);
 }
 
+std::string join_path(const PlatformFiles& calls, const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == calls.separator()) return dir + std::string(name);
+  return dir + calls.separator() + std::string(name);
+}
+
 // Waits until retry succeeds while another process holds a file, as long
 // as a lock holder would be waited for; false when it never let go.
 template <typename Retry>
@@ -118,28 +124,106 @@ class UnsyncedDirectories {
   std::vector<std::string> dirs_;
 };
 
+// What the runs on each thread remember of directories while they
+// remember: the names in each and the status of each. Nothing but the runs
+// changes those directories meanwhile, and what one changes is noted here
+// for all of them.
+class SeenDirectories {
+ public:
+  explicit SeenDirectories(PlatformFiles& calls) : calls_(calls) {}
+
+  void remember(bool on) {
+    std::lock_guard guard(mutex_);
+    if (on) {
+      seen_[std::this_thread::get_id()];
+    } else {
+      seen_.erase(std::this_thread::get_id());
+    }
+  }
+
+  std::optional<std::vector<std::string>> entries(const std::string& dir) {
+    {
+      std::lock_guard guard(mutex_);
+      if (Seen* seen = mine(); seen && seen->entries.contains(dir)) return seen->entries[dir];
+    }
+    std::optional<std::vector<std::string>> names = calls_.entries(dir);
+    std::lock_guard guard(mutex_);
+    if (Seen* seen = mine(); seen && names) seen->entries[dir] = *names;
+    return names;
+  }
+
+  // Of a directory, the link followed; what is not one is looked at anew.
+  PathStatus directory(const std::string& path) {
+    {
+      std::lock_guard guard(mutex_);
+      if (Seen* seen = mine(); seen && seen->directories.contains(path)) return seen->directories[path];
+    }
+    PathStatus status = calls_.status(path, true);
+    std::lock_guard guard(mutex_);
+    if (Seen* seen = mine(); seen && status.directory) seen->directories[path] = status;
+    return status;
+  }
+
+  void made(const std::string& dir, std::string_view name) {
+    std::lock_guard guard(mutex_);
+    for (auto& [thread, seen] : seen_) {
+      auto it = seen.entries.find(dir);
+      if (it != seen.entries.end() && std::find(it->second.begin(), it->second.end(), name) == it->second.end()) {
+        it->second.emplace_back(name);
+      }
+    }
+  }
+  void gone(const std::string& dir, std::string_view name) {
+    std::lock_guard guard(mutex_);
+    for (auto& [thread, seen] : seen_) {
+      if (auto it = seen.entries.find(dir); it != seen.entries.end()) std::erase(it->second, name);
+    }
+  }
+
+ private:
+  struct Seen {
+    std::map<std::string, std::vector<std::string>> entries;
+    std::map<std::string, PathStatus> directories;
+  };
+  Seen* mine() {
+    auto it = seen_.find(std::this_thread::get_id());
+    return it == seen_.end() ? nullptr : &it->second;
+  }
+
+  PlatformFiles& calls_;
+  std::mutex mutex_;
+  std::map<std::thread::id, Seen> seen_;
+};
+
 class ReadFile : public ReadableFile {
  public:
   explicit ReadFile(std::unique_ptr<PlatformFile> file) : file_(std::move(file)) {}
   std::size_t read(char* buffer, std::size_t size) override {
+    if (ended_) return 0;
     std::size_t got = file_->read_at(at_, buffer, size);
     at_ += got;
+    // A file gives fewer bytes than asked for only at its end.
+    ended_ = got < size;
     return got;
   }
 
  private:
   std::unique_ptr<PlatformFile> file_;
   std::uint64_t at_ = 0;
+  bool ended_ = false;
 };
 
 // The new content of a file, written beside it under a temporary name and
 // moved over it at commit.
 class Replacement : public WritableFile {
  public:
-  Replacement(PlatformFiles& calls, UnsyncedDirectories& unsynced, std::string target, std::string dir,
-              std::string temporary, std::unique_ptr<PlatformFile> file)
-      : calls_(calls), unsynced_(unsynced), target_(std::move(target)), dir_(std::move(dir)),
-        temporary_(std::move(temporary)), file_(std::move(file)) {}
+  // The names are the target's and the temporary's in dir.
+  Replacement(PlatformFiles& calls, UnsyncedDirectories& unsynced, SeenDirectories& seen, std::string dir,
+              std::string target, std::string temporary, std::unique_ptr<PlatformFile> file)
+      : calls_(calls), unsynced_(unsynced), seen_(seen), dir_(std::move(dir)), target_(std::move(target)),
+        temporary_(std::move(temporary)), file_(std::move(file)) {
+    seen_.made(dir_, temporary_);
+  }
   ~Replacement() override { abandon(); }
 
   void write(const char* bytes, std::size_t size) override {
@@ -158,10 +242,12 @@ class Replacement : public WritableFile {
     unsynced_.before_change_in(dir_);
     // A node that shows the menu may hold it open, and Windows will not
     // move a file over one that is open: wait for it, then give up whole.
-    if (!while_held([&] { return calls_.move_over(temporary_, target_); })) {
+    if (!while_held([&] { return calls_.move_over(path(temporary_), path(target_)); })) {
       abandon();
       throw Failure(FailureCode::kPermissionDenied);  // named by the path the caller gave
     }
+    seen_.gone(dir_, temporary_);
+    seen_.made(dir_, target_);
     temporary_.clear();
     unsynced_.changed_in(dir_);
   }
@@ -170,7 +256,8 @@ class Replacement : public WritableFile {
     file_.reset();
     if (!temporary_.empty()) {
       try {
-        calls_.remove(temporary_);
+        calls_.remove(path(temporary_));
+        seen_.gone(dir_, temporary_);
       } catch (const Failure&) {
         // left for the dead-temporary search of a later run
       }
@@ -179,11 +266,7 @@ class Replacement : public WritableFile {
   }
 
  private:
-  PlatformFiles& calls_;
-  UnsyncedDirectories& unsynced_;
-  std::string target_;
-  std::string dir_;
-  std::string temporary_;
+  std::string path(const std::string& name) const { return join_path(calls_, dir_, name); }
   void write_held() {
     if (held_.empty()) return;
     file_->write_at(written_, held_.data(), held_.size());
@@ -191,6 +274,12 @@ class Replacement : public WritableFile {
     held_.clear();
   }
 
+  PlatformFiles& calls_;
+  UnsyncedDirectories& unsynced_;
+  SeenDirectories& seen_;
+  std::string dir_;
+  std::string target_;
+  std::string temporary_;
   std::unique_ptr<PlatformFile> file_;
   std::uint64_t written_ = 0;
   std::string held_;
@@ -277,7 +366,7 @@ struct Lookup {
 class RuledFileSystem : public FileSystem {
  public:
   explicit RuledFileSystem(PlatformFiles& calls)
-      : calls_(calls), unsynced_(calls), process_(std::to_string(calls.process_id())) {
+      : calls_(calls), unsynced_(calls), seen_(calls), process_(std::to_string(calls.process_id())) {
     auto seed = std::hash<std::string>{}(process_) ^ static_cast<std::size_t>(Clock::now().time_since_epoch().count());
     random_.seed(static_cast<std::minstd_rand::result_type>(seed % 2147483647u));
   }
@@ -321,11 +410,12 @@ class RuledFileSystem : public FileSystem {
       }
     }
     remove_dead_temporaries(found);
-    std::string prefix = join(found.dir, "." + found.name + "." + std::string(calls_.process_mark()) + process_ + ".");
+    std::string prefix = "." + found.name + "." + std::string(calls_.process_mark()) + process_ + ".";
     for (int attempt = 0;; ++attempt) {
       std::string temporary = prefix + temporary_letters();
-      if (auto file = calls_.create_new(temporary, old)) {
-        return std::make_unique<Replacement>(calls_, unsynced_, found.path, found.dir, temporary, std::move(file));
+      if (auto file = calls_.create_new(join(found.dir, temporary), old)) {
+        return std::make_unique<Replacement>(calls_, unsynced_, seen_, found.dir, found.name, temporary,
+                                             std::move(file));
       }
       if (attempt == 100) throw Failure(FailureCode::kTooManyFiles);
     }
@@ -335,7 +425,9 @@ class RuledFileSystem : public FileSystem {
     Lookup found = look_up(dos_path);
     if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
     check_writable(found.path, followed(found));
-    return std::make_unique<Appender>(calls_.open_update(found.path));
+    auto file = calls_.open_update(found.path);
+    if (!found.status.exists) seen_.made(found.dir, found.name);
+    return std::make_unique<Appender>(std::move(file));
   }
 
   std::unique_ptr<WritableFile> open_append_existing(std::string_view dos_path) override {
@@ -357,6 +449,7 @@ class RuledFileSystem : public FileSystem {
     check_writable(found.path, named.exists ? named : found.status);
     unsynced_.before_change_in(found.dir);
     if (!while_held([&] { return calls_.remove(found.path); })) throw Failure(FailureCode::kPermissionDenied);
+    seen_.gone(found.dir, found.name);
     unsynced_.changed_in(found.dir);
   }
 
@@ -379,6 +472,7 @@ class RuledFileSystem : public FileSystem {
       Lookup found = find_in(std::move(dir), lock_name);
       if (found.status.exists && followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
       auto file = calls_.open_lock(found.path);
+      if (!found.status.exists) seen_.made(found.dir, found.name);
       auto deadline = Clock::now() + timeout;
       for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -394,12 +488,10 @@ class RuledFileSystem : public FileSystem {
 
   void make_durable() override { unsynced_.sync_all(); }
 
+  void remember_directories(bool on) override { seen_.remember(on); }
+
  private:
-  std::string join(const std::string& dir, std::string_view name) const {
-    if (dir.empty()) return std::string(name);
-    if (dir.back() == calls_.separator()) return dir + std::string(name);
-    return dir + calls_.separator() + std::string(name);
-  }
+  std::string join(const std::string& dir, std::string_view name) const { return join_path(calls_, dir, name); }
 
   std::string directory_of(const std::string& path) const {
     std::size_t cut = path.rfind(calls_.separator());
@@ -476,19 +568,19 @@ class RuledFileSystem : public FileSystem {
   // The directory part in dir, spelled as on the disk.
   std::string subdirectory(const std::string& dir, std::string_view part) {
     std::string written = join(dir, part);
-    PathStatus st = calls_.status(written, true);
+    PathStatus st = seen_.directory(written);
     if (st.directory) return written;
     if (!st.exists && calls_.names_have_case()) {
       if (std::string match = match_ignoring_case(dir, part); !match.empty()) {
         std::string spelled = join(dir, match);
-        if (calls_.status(spelled, true).directory) return spelled;
+        if (seen_.directory(spelled).directory) return spelled;
       }
     }
     throw Failure(FailureCode::kPathNotFound);
   }
 
   std::string match_ignoring_case(const std::string& dir, std::string_view name) {
-    std::optional<std::vector<std::string>> entries = calls_.entries(dir);
+    std::optional<std::vector<std::string>> entries = seen_.entries(dir);
     if (!entries) throw Failure(FailureCode::kPathNotFound);
     std::string best;
     for (const std::string& entry : *entries) {
@@ -521,7 +613,7 @@ class RuledFileSystem : public FileSystem {
   std::string identity(const Lookup& found) {
     PathStatus named = followed(found);
     if (named.exists) return calls_.identity(found.path, named);
-    PathStatus dir = calls_.status(found.dir, true);
+    PathStatus dir = seen_.directory(found.dir);
     std::string dir_name = dir.exists ? calls_.identity(found.dir, dir) : found.dir;
     return dir_name + "/" + lower_case(found.name);
   }
@@ -571,7 +663,7 @@ class RuledFileSystem : public FileSystem {
     auto* dead = &unremembered;
     auto search = [&] {
       std::vector<std::pair<std::string, std::string>> left;
-      for (const std::string& entry : calls_.entries(found.dir).value_or(std::vector<std::string>{})) {
+      for (const std::string& entry : seen_.entries(found.dir).value_or(std::vector<std::string>{})) {
         if (std::string name = dead_temporary_of(entry); !name.empty()) left.emplace_back(entry, name);
       }
       return left;
@@ -586,6 +678,7 @@ class RuledFileSystem : public FileSystem {
     for (auto it = dead->begin(); it != dead->end();) {
       if (equal_ignoring_case(it->second, found.name)) {
         calls_.remove(join(found.dir, it->first));
+        seen_.gone(found.dir, it->first);
         it = dead->erase(it);
       } else {
         ++it;
@@ -595,6 +688,7 @@ class RuledFileSystem : public FileSystem {
 
   PlatformFiles& calls_;
   UnsyncedDirectories unsynced_;
+  SeenDirectories seen_;
   std::string process_;  // this process's number, as temporary names carry it
   // What follows is shared by the threads of one process (nodes in a test).
   std::mutex state_;

@@ -35,10 +35,10 @@ class WritableFile {
   virtual std::optional<char> byte_before() const { return std::nullopt; }
 };
 
-// Held while it lives.
 // When a file was last written, as the system keeps it (to 100 ns on Windows).
 using FileTime = std::chrono::sys_time<std::chrono::nanoseconds>;
 
+// Held while it lives.
 class FileLock {
  public:
   virtual ~FileLock() = default;
@@ -81,6 +81,23 @@ class FileSystem {
   // syncs a directory once after its last rename rather than after each does
   // it here; one whose commit is durable by itself has nothing to do.
   virtual void make_durable() {}
+
+  // While on, what the thread has seen of directories (the names in each,
+  // the directories on its paths) is kept and not looked at again: for a
+  // short run, which alone changes its directories while it lasts.
+  virtual void remember_directories(bool /*on*/) {}
+};
+
+// A run's memory of directories, for as long as it lives.
+class RememberedDirectories {
+ public:
+  explicit RememberedDirectories(FileSystem& files) : files_(files) { files_.remember_directories(true); }
+  ~RememberedDirectories() { files_.remember_directories(false); }
+  RememberedDirectories(const RememberedDirectories&) = delete;
+  RememberedDirectories& operator=(const RememberedDirectories&) = delete;
+
+ private:
+  FileSystem& files_;
 };
 
 // The machine's own file system: DOS paths mapped onto POSIX ones, or on

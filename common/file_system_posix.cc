@@ -151,10 +151,6 @@ class PosixFile : public PlatformFile {
     if (!held_elsewhere(errno)) fail(Use::kOpen);
     return wait.count() > 0 && wait_for_lock(fd_, region, wait);
   }
-  void unlock_byte_zero() override {
-    struct flock region = byte_zero(F_UNLCK);
-    fcntl(fd_, F_OFD_SETLK, &region);
-  }
 
  private:
   static struct flock byte_zero(short type) {
@@ -206,12 +202,18 @@ class PosixFiles : public PlatformFiles {
   }
   bool may_write(const std::string& path, const PathStatus&) override { return access(path.c_str(), W_OK) == 0; }
 
+  // Read straight from the descriptor: opendir would look at it once more.
   std::optional<std::vector<std::string>> entries(const std::string& dir) override {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return std::nullopt;
+    int fd = again([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return std::nullopt;
     std::vector<std::string> names;
-    while (dirent* entry = readdir(d)) names.emplace_back(entry->d_name);
-    closedir(d);
+    alignas(dirent64) char buffer[32768];
+    for (ssize_t got; (got = getdents64(fd, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got; at += reinterpret_cast<dirent64*>(buffer + at)->d_reclen) {
+        names.emplace_back(reinterpret_cast<dirent64*>(buffer + at)->d_name);
+      }
+    }
+    ::close(fd);
     return names;
   }
 

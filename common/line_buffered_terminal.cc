@@ -15,8 +15,8 @@ void LineBufferedTerminal::write(std::string_view bytes) {
 }
 
 void LineBufferedTerminal::line_end() {
-  flush();
-  screen_.line_end();
+  screen_.write_line(pending_);
+  pending_.clear();
 }
 
 void LineBufferedTerminal::clear_screen() {

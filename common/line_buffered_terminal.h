@@ -1,5 +1,6 @@
 // A terminal in front of another that sends written text on a whole line
-// at a time: one write for vestrel's line of progress dots, not one a dot.
+// at a time, with its end: one write for vestrel's line of progress dots,
+// not one a dot.
 #pragma once
 
 #include <string>

@@ -43,7 +43,8 @@ class PlatformFile {
   // to wait (or, where a wait cannot be bounded, a short pause); false when
   // another holds it still. Closing lets it go.
   virtual bool lock_byte_zero(std::chrono::milliseconds wait) = 0;
-  virtual void unlock_byte_zero() = 0;
+  // Before the close, on a system that lets go only some time after it.
+  virtual void unlock_byte_zero() {}
 };
 
 class PlatformFiles {

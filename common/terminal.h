@@ -18,6 +18,11 @@ class Terminal {
   // Code page 437 bytes at the cursor; no line ends inside.
   virtual void write(std::string_view bytes) = 0;
   virtual void line_end() = 0;
+  // The bytes, then the line's end: in one piece where the terminal can.
+  virtual void write_line(std::string_view bytes) {
+    write(bytes);
+    line_end();
+  }
   virtual void clear_screen() = 0;
   // Colours of the 16-colour text palette: foreground 0-15, background 0-7.
   virtual void set_colour(int foreground, int background) = 0;

@@ -102,6 +102,7 @@ class FailingCalls : public PlatformFiles {
  public:
   int fail_at = 0;
   int calls = 0;
+  int listings = 0;
 
   char separator() const override { return real_.separator(); }
   bool names_have_case() const override { return real_.names_have_case(); }
@@ -121,6 +122,7 @@ class FailingCalls : public PlatformFiles {
     return call([&] { return real_.may_write(path, status); });
   }
   std::optional<std::vector<std::string>> entries(const std::string& dir) override {
+    ++listings;
     return call([&] { return real_.entries(dir); });
   }
   std::string identity(const std::string& path, const PathStatus& status) override {
@@ -295,6 +297,46 @@ TEST(FileSystemFaults, AFailedLockIsNotLeftHeld) {
     // Only a failure on the way to the directory leaves the naming to the caller.
     EXPECT_TRUE(failure->file().empty() || failure->file() == dir / "vestrel.lck") << failure->file();
   }
+}
+
+// A run remembers what it saw of a directory: it lists one once, and still
+// finds in any case the names it made there, and not those it removed.
+TEST(FileSystemRemembering, ARunListsADirectoryOnceAndSeesItsOwnChanges) {
+  TempDir dir;
+  write_file(dir.path() / "vestrel.dat", "list\r\n");
+  write_file(dir.path() / "old.ans", "old");
+  FailingCalls calls;
+  auto files = file_system_over(calls);
+  {
+    RememberedDirectories remembered(*files);
+    files->open_read(dir / "VESTREL.DAT");
+    EXPECT_EQ(files->modified_at(dir / "DOOR32.SYS"), std::nullopt);
+    auto page = files->open_replace(dir / "new.ans");
+    page->write("new", 3);
+    page->commit();
+    files->remove(dir / "OLD.ANS");
+    EXPECT_NE(files->open_read(dir / "NEW.ANS"), nullptr);
+    EXPECT_FAILURE(53, files->open_read(dir / "old.ans"));
+    EXPECT_EQ(calls.listings, 1);
+  }
+  // Once the run is over, a name made by another is seen.
+  write_file(dir.path() / "Door32.Sys", "32");
+  EXPECT_NE(files->modified_at(dir / "DOOR32.SYS"), std::nullopt);
+  EXPECT_EQ(calls.listings, 2);
+}
+
+// A file shorter than a read is read with one call, not one more to find its end.
+TEST(FileSystemRemembering, AShortFileIsReadInOneCall) {
+  TempDir dir;
+  write_file(dir.path() / "vlcfg.001", "C:\\DOORS\r\n");
+  FailingCalls calls;
+  auto files = file_system_over(calls);
+  auto file = files->open_read(dir / "vlcfg.001");
+  int before = calls.calls;
+  char buffer[512];
+  EXPECT_EQ(file->read(buffer, sizeof buffer), 10u);
+  EXPECT_EQ(file->read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(calls.calls - before, 1);
 }
 
 }  // namespace
