@@ -319,10 +319,11 @@ TEST(FileSystemRemembering, ARunListsADirectoryOnceAndSeesItsOwnChanges) {
     EXPECT_FAILURE(53, files->open_read(dir / "old.ans"));
     EXPECT_EQ(calls.listings, 1);
   }
-  // Once the run is over, a name made by another is seen.
+  // Once the run is over, a name made by another is seen: where names have
+  // case, by listing the directory again.
   write_file(dir.path() / "Door32.Sys", "32");
   EXPECT_NE(files->modified_at(dir / "DOOR32.SYS"), std::nullopt);
-  EXPECT_EQ(calls.listings, 2);
+  EXPECT_EQ(calls.listings, calls.names_have_case() ? 2 : 1);
 }
 
 // A file shorter than a read is read with one call, not one more to find its end.
