@@ -67,6 +67,40 @@ std::string dos_beside(std::string_view dos_path, std::string_view name) {
   return std::string(cut == std::string_view::npos ? "" : dos_path.substr(0, cut + 1)) + std::string(name);
 }
 
+}  // namespace
+
+// A file that is not there is not found when opened, but its path is not
+// when one is made, and a file that goes while its bytes move is the disk's fault.
+FailureCode failure_for(CallError error, CallUse use) {
+  switch (error) {
+    case CallError::kNoFile:
+      if (use == CallUse::kOpen) return FailureCode::kFileNotFound;
+      return use == CallUse::kCreate ? FailureCode::kPathNotFound : FailureCode::kDeviceIoError;
+    case CallError::kNoPath: return FailureCode::kPathNotFound;
+    case CallError::kDenied: return FailureCode::kPermissionDenied;
+    case CallError::kBadName: return FailureCode::kPathFileAccessError;
+    case CallError::kTooManyFiles: return FailureCode::kTooManyFiles;
+    case CallError::kDiskFull: return FailureCode::kDiskFull;
+    case CallError::kDevice: return FailureCode::kDeviceIoError;
+    case CallError::kOther: break;
+  }
+  return use == CallUse::kTransfer ? FailureCode::kDeviceIoError : FailureCode::kPathFileAccessError;
+}
+
+namespace {
+
+// All the bytes, however few the system takes at once; a disk that takes
+// none is full.
+void write_all_at(PlatformFile& file, std::uint64_t offset, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    std::size_t done = file.write_some_at(offset, bytes, size);
+    if (done == 0) throw Failure(FailureCode::kDiskFull);
+    bytes += done;
+    size -= done;
+    offset += done;
+  }
+}
+
 std::string join_path(const PlatformFiles& calls, const std::string& dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   if (dir.back() == calls.separator()) return dir + std::string(name);
@@ -269,7 +303,7 @@ class Replacement : public WritableFile {
   std::string path(const std::string& name) const { return join_path(calls_, dir_, name); }
   void write_held() {
     if (held_.empty()) return;
-    file_->write_at(written_, held_.data(), held_.size());
+    write_all_at(*file_, written_, held_.data(), held_.size());
     written_ += held_.size();
     held_.clear();
   }
@@ -316,7 +350,7 @@ class Appender : public WritableFile {
       if (start_ < size_) file_->truncate(start_);
       positioned_ = true;
     }
-    file_->write_at(at_, bytes, size);
+    write_all_at(*file_, at_, bytes, size);
     at_ += size;
   }
 

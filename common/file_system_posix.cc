@@ -19,32 +19,28 @@ namespace vestrel {
 
 namespace {
 
-enum class Use { kOpen, kCreate, kTransfer };
-
-FailureCode failure_for(int err, Use use) {
+CallError error_of(int err) {
   switch (err) {
-    case ENOENT:
-      if (use == Use::kOpen) return FailureCode::kFileNotFound;
-      return use == Use::kCreate ? FailureCode::kPathNotFound : FailureCode::kDeviceIoError;
+    case ENOENT: return CallError::kNoFile;
     case ENOTDIR:
-    case ELOOP: return FailureCode::kPathNotFound;
+    case ELOOP: return CallError::kNoPath;
     case EACCES:
     case EPERM:
     case EROFS:
-    case ETXTBSY: return FailureCode::kPermissionDenied;
+    case ETXTBSY: return CallError::kDenied;
     case EISDIR:
-    case ENAMETOOLONG: return FailureCode::kPathFileAccessError;
+    case ENAMETOOLONG: return CallError::kBadName;
     case EMFILE:
-    case ENFILE: return FailureCode::kTooManyFiles;
+    case ENFILE: return CallError::kTooManyFiles;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return FailureCode::kDiskFull;
-    case EIO: return FailureCode::kDeviceIoError;
-    default: return use == Use::kTransfer ? FailureCode::kDeviceIoError : FailureCode::kPathFileAccessError;
+    case EFBIG: return CallError::kDiskFull;
+    case EIO: return CallError::kDevice;
+    default: return CallError::kOther;
   }
 }
 
-[[noreturn]] void fail(Use use) { throw Failure(failure_for(errno, use)); }
+[[noreturn]] void fail(CallUse use) { throw Failure(failure_for(error_of(errno), use)); }
 
 // The call again while a signal cut it short.
 template <typename Call>
@@ -74,7 +70,7 @@ void catch_wake_signal() {
     sigemptyset(&wake.sa_mask);
     return sigaction(kWakeSignal, &wake, nullptr) == 0;
   }();
-  if (!caught) fail(Use::kOpen);
+  if (!caught) fail(CallUse::kOpen);
 }
 
 // True when the lock was had; false when the time was up first.
@@ -88,7 +84,7 @@ bool wait_for_lock(int fd, const struct flock& region, std::chrono::milliseconds
   event.sigev_signo = kWakeSignal;
   event._sigev_un._tid = gettid();
   timer_t timer{};
-  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) fail(Use::kOpen);
+  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) fail(CallUse::kOpen);
   pthread_sigmask(SIG_UNBLOCK, &wake_only, &old_mask);
   // Then a tick every 10 ms, should the first come before the wait began.
   itimerspec at{};
@@ -101,7 +97,7 @@ bool wait_for_lock(int fd, const struct flock& region, std::chrono::milliseconds
   timer_delete(timer);
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   if (result == 0) return true;
-  if (err != EINTR && !held_elsewhere(err)) fail(Use::kOpen);
+  if (err != EINTR && !held_elsewhere(err)) fail(CallUse::kOpen);
   return false;
 }
 
@@ -114,59 +110,53 @@ class PosixFile : public PlatformFile {
 
   std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) override {
     ssize_t got = again([&] { return pread(fd_, buffer, size, static_cast<off_t>(offset)); });
-    if (got < 0) fail(Use::kTransfer);
+    if (got < 0) fail(CallUse::kTransfer);
     return static_cast<std::size_t>(got);
   }
-  void write_at(std::uint64_t offset, const char* bytes, std::size_t size) override {
-    while (size > 0) {
-      ssize_t done = again([&] { return pwrite(fd_, bytes, size, static_cast<off_t>(offset)); });
-      if (done < 0) fail(Use::kTransfer);
-      bytes += done;
-      size -= static_cast<std::size_t>(done);
-      offset += static_cast<std::uint64_t>(done);
-    }
+  std::size_t write_some_at(std::uint64_t offset, const char* bytes, std::size_t size) override {
+    ssize_t done = again([&] { return pwrite(fd_, bytes, size, static_cast<off_t>(offset)); });
+    if (done < 0) fail(CallUse::kTransfer);
+    return static_cast<std::size_t>(done);
   }
   std::uint64_t size() override {
     struct stat st {};
-    if (fstat(fd_, &st) != 0) fail(Use::kTransfer);
+    if (fstat(fd_, &st) != 0) fail(CallUse::kTransfer);
     return static_cast<std::uint64_t>(st.st_size);
   }
   void truncate(std::uint64_t size) override {
-    if (again([&] { return ftruncate(fd_, static_cast<off_t>(size)); }) != 0) fail(Use::kTransfer);
+    if (again([&] { return ftruncate(fd_, static_cast<off_t>(size)); }) != 0) fail(CallUse::kTransfer);
   }
   void sync() override {
-    if (again([&] { return fsync(fd_); }) != 0) fail(Use::kTransfer);
+    if (again([&] { return fsync(fd_); }) != 0) fail(CallUse::kTransfer);
   }
   void close() override {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) fail(Use::kTransfer);
+    if (::close(fd) != 0 && errno != EINTR) fail(CallUse::kTransfer);
   }
   // Open-file-description locks: a second open of the same file in this
   // process (which closes it again) does not drop them, as it would a
   // process-associated fcntl lock.
   bool lock_byte_zero(std::chrono::milliseconds wait) override {
-    struct flock region = byte_zero(F_WRLCK);
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_len = 1;
     if (fcntl(fd_, F_OFD_SETLK, &region) == 0) return true;
-    if (!held_elsewhere(errno)) fail(Use::kOpen);
+    if (!held_elsewhere(errno)) fail(CallUse::kOpen);
     return wait.count() > 0 && wait_for_lock(fd_, region, wait);
   }
 
- private:
-  static struct flock byte_zero(short type) {
-    struct flock region {};
-    region.l_type = type;
-    region.l_whence = SEEK_SET;
-    region.l_start = 0;
-    region.l_len = 1;
-    return region;
-  }
+  int fd() const { return fd_; }
 
+ private:
   int fd_;
 };
 
-std::unique_ptr<PlatformFile> open_file(const std::string& path, int flags, Use use) {
+// None when the error is absent: the file is not there, or already is.
+std::unique_ptr<PosixFile> open_file(const std::string& path, int flags, CallUse use, int absent = 0) {
   int fd = again([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+  if (fd < 0 && errno == absent) return nullptr;
   if (fd < 0) fail(use);
   return std::make_unique<PosixFile>(fd);
 }
@@ -230,36 +220,30 @@ class PosixFiles : public PlatformFiles {
   }
 
   std::unique_ptr<PlatformFile> open_read(const std::string& path) override {
-    return open_file(path, O_RDONLY, Use::kOpen);
+    return open_file(path, O_RDONLY, CallUse::kOpen);
   }
   std::unique_ptr<PlatformFile> open_update(const std::string& path) override {
-    return open_file(path, O_RDWR | O_CREAT, Use::kCreate);
+    return open_file(path, O_RDWR | O_CREAT, CallUse::kCreate);
   }
   std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) override {
-    int fd = again([&] { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); });
-    if (fd < 0 && errno == ENOENT) return nullptr;
-    if (fd < 0) fail(Use::kCreate);
-    return std::make_unique<PosixFile>(fd);
+    return open_file(path, O_RDWR, CallUse::kCreate, ENOENT);
   }
   std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
-    return open_file(path, O_RDWR | O_CREAT, Use::kCreate);
+    return open_file(path, O_RDWR | O_CREAT, CallUse::kCreate);
   }
 
   std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) override {
-    int fd = again([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
-    if (fd < 0 && errno == EEXIST) return nullptr;
-    if (fd < 0) fail(Use::kCreate);
-    auto file = std::make_unique<PosixFile>(fd);
-    if (like.exists) fchmod(fd, static_cast<mode_t>(like.mode));
+    auto file = open_file(path, O_RDWR | O_CREAT | O_EXCL, CallUse::kCreate, EEXIST);
+    if (file && like.exists) fchmod(file->fd(), static_cast<mode_t>(like.mode));
     return file;
   }
 
   bool move_over(const std::string& from, const std::string& to) override {
-    if (rename(from.c_str(), to.c_str()) != 0) fail(Use::kTransfer);
+    if (rename(from.c_str(), to.c_str()) != 0) fail(CallUse::kTransfer);
     return true;
   }
   bool remove(const std::string& path) override {
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) fail(Use::kCreate);
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) fail(CallUse::kCreate);
     return true;
   }
   void sync_directory(const std::string& dir) override {

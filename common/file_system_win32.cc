@@ -14,34 +14,30 @@ namespace vestrel {
 
 namespace {
 
-enum class Use { kOpen, kCreate, kTransfer };
-
-FailureCode failure_for(DWORD err, Use use) {
+CallError error_of(DWORD err) {
   switch (err) {
-    case ERROR_FILE_NOT_FOUND:
-      if (use == Use::kOpen) return FailureCode::kFileNotFound;
-      return use == Use::kCreate ? FailureCode::kPathNotFound : FailureCode::kDeviceIoError;
+    case ERROR_FILE_NOT_FOUND: return CallError::kNoFile;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-    case ERROR_DIRECTORY: return FailureCode::kPathNotFound;
+    case ERROR_DIRECTORY: return CallError::kNoPath;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT: return FailureCode::kPermissionDenied;
+    case ERROR_WRITE_PROTECT: return CallError::kDenied;
     case ERROR_INVALID_NAME:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_BAD_PATHNAME: return FailureCode::kPathFileAccessError;
-    case ERROR_TOO_MANY_OPEN_FILES: return FailureCode::kTooManyFiles;
+    case ERROR_BAD_PATHNAME: return CallError::kBadName;
+    case ERROR_TOO_MANY_OPEN_FILES: return CallError::kTooManyFiles;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE: return FailureCode::kDiskFull;
-    default: return use == Use::kTransfer ? FailureCode::kDeviceIoError : FailureCode::kPathFileAccessError;
+    case ERROR_FILE_TOO_LARGE: return CallError::kDiskFull;
+    default: return CallError::kOther;
   }
 }
 
-[[noreturn]] void fail(Use use, DWORD err = GetLastError()) { throw Failure(failure_for(err, use)); }
+[[noreturn]] void fail(CallUse use, DWORD err = GetLastError()) { throw Failure(failure_for(error_of(err), use)); }
 
 std::wstring wide(std::string_view cp437) {
   std::u16string text = cp437_to_utf16(cp437);
@@ -76,40 +72,35 @@ class WindowsFile : public PlatformFile {
     DWORD got = 0;
     if (!ReadFile(h_, buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &got, &at)) {
       if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-      fail(Use::kTransfer);
+      fail(CallUse::kTransfer);
     }
     return got;
   }
-  void write_at(std::uint64_t offset, const char* bytes, std::size_t size) override {
-    while (size > 0) {
-      OVERLAPPED at = at_offset(offset);
-      DWORD done = 0;
-      if (!WriteFile(h_, bytes, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &done, &at)) {
-        fail(Use::kTransfer);
-      }
-      if (done == 0) fail(Use::kTransfer, ERROR_DISK_FULL);
-      bytes += done;
-      size -= done;
-      offset += done;
+  std::size_t write_some_at(std::uint64_t offset, const char* bytes, std::size_t size) override {
+    OVERLAPPED at = at_offset(offset);
+    DWORD done = 0;
+    if (!WriteFile(h_, bytes, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &done, &at)) {
+      fail(CallUse::kTransfer);
     }
+    return done;
   }
   std::uint64_t size() override {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h_, &size)) fail(Use::kTransfer);
+    if (!GetFileSizeEx(h_, &size)) fail(CallUse::kTransfer);
     return static_cast<std::uint64_t>(size.QuadPart);
   }
   void truncate(std::uint64_t size) override {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFileInformationByHandle(h_, FileEndOfFileInfo, &end, sizeof end)) fail(Use::kTransfer);
+    if (!SetFileInformationByHandle(h_, FileEndOfFileInfo, &end, sizeof end)) fail(CallUse::kTransfer);
   }
   void sync() override {
-    if (!FlushFileBuffers(h_)) fail(Use::kTransfer);
+    if (!FlushFileBuffers(h_)) fail(CallUse::kTransfer);
   }
   void close() override {
     HANDLE h = h_;
     h_ = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(h)) fail(Use::kTransfer);
+    if (!CloseHandle(h)) fail(CallUse::kTransfer);
   }
   // wine leaves a lock wait on an overlapped handle undone, and a plain
   // wait cannot be bounded: the lock is tried, and after a pause tried again.
@@ -118,7 +109,7 @@ class WindowsFile : public PlatformFile {
     if (LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
     DWORD err = GetLastError();
     if (err != ERROR_LOCK_VIOLATION && err != ERROR_SHARING_VIOLATION && err != ERROR_IO_PENDING) {
-      fail(Use::kOpen, err);
+      fail(CallUse::kOpen, err);
     }
     if (wait.count() > 0) Sleep(static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(wait.count(), 10)));
     return false;
@@ -132,18 +123,21 @@ class WindowsFile : public PlatformFile {
   HANDLE h_;
 };
 
+// None when the error is absent: the file is not there, or already is.
 std::unique_ptr<PlatformFile> open_file(const std::string& path, DWORD access, DWORD share, DWORD disposition,
-                                        DWORD flags, Use use) {
+                                        DWORD flags, CallUse use, DWORD absent = ERROR_SUCCESS) {
   HANDLE h = CreateFileW(wide(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
-  if (h == INVALID_HANDLE_VALUE) fail(use);
-  return std::make_unique<WindowsFile>(h);
+  if (h != INVALID_HANDLE_VALUE) return std::make_unique<WindowsFile>(h);
+  DWORD err = GetLastError();
+  if (err == absent || (absent == ERROR_FILE_EXISTS && err == ERROR_ALREADY_EXISTS)) return nullptr;
+  fail(use, err);
 }
 
 // The absolute path of a short one, "X:" or "\": a drive's current directory, the current drive's root.
 std::string full_path(const wchar_t* path) {
   wchar_t full[MAX_PATH];
   DWORD size = GetFullPathNameW(path, MAX_PATH, full, nullptr);
-  if (size == 0 || size >= MAX_PATH) fail(Use::kOpen);
+  if (size == 0 || size >= MAX_PATH) fail(CallUse::kOpen);
   return narrow(std::wstring_view(full, size));
 }
 
@@ -166,9 +160,9 @@ class WindowsFiles : public PlatformFiles {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     PathStatus found;
     if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) {
-      FailureCode code = failure_for(GetLastError(), Use::kOpen);
-      if (code == FailureCode::kFileNotFound || code == FailureCode::kPathNotFound) return found;
-      throw Failure(code);
+      DWORD err = GetLastError();
+      if (CallError error = error_of(err); error == CallError::kNoFile || error == CallError::kNoPath) return found;
+      fail(CallUse::kOpen, err);
     }
     found.exists = true;
     found.directory = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
@@ -213,31 +207,24 @@ class WindowsFiles : public PlatformFiles {
   std::string link_target(const std::string&) override { return {}; }
 
   std::unique_ptr<PlatformFile> open_read(const std::string& path) override {
-    return open_file(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, Use::kOpen);
+    return open_file(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, CallUse::kOpen);
   }
   std::unique_ptr<PlatformFile> open_update(const std::string& path) override {
     return open_file(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, Use::kCreate);
+                     FILE_ATTRIBUTE_NORMAL, CallUse::kCreate);
   }
   std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) override {
-    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return std::make_unique<WindowsFile>(h);
-    DWORD err = GetLastError();
-    if (err == ERROR_FILE_NOT_FOUND) return nullptr;
-    fail(Use::kCreate, err);
+    return open_file(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, CallUse::kCreate, ERROR_FILE_NOT_FOUND);
   }
   std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
-    return open_file(path, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, Use::kCreate);
+    return open_file(path, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                     CallUse::kCreate);
   }
   std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) override {
     DWORD kept = like.exists ? like.mode & kKeptAttributes : 0;
-    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                           kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return std::make_unique<WindowsFile>(h);
-    DWORD err = GetLastError();
-    if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) return nullptr;
-    fail(Use::kCreate, err);
+    return open_file(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                     kept ? kept : FILE_ATTRIBUTE_NORMAL, CallUse::kCreate, ERROR_FILE_EXISTS);
   }
 
   bool move_over(const std::string& from, const std::string& to) override {
@@ -270,7 +257,7 @@ class WindowsFiles : public PlatformFiles {
   static bool held_else_fail() {
     DWORD err = GetLastError();
     if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) return false;
-    fail(Use::kTransfer, err);
+    fail(CallUse::kTransfer, err);
   }
 };
 

@@ -11,9 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
 #include "common/file_system.h"
 
 namespace vestrel {
+
+// A platform call's error as the runtime tells errors apart; which failure
+// it is depends on what the call was for.
+enum class CallError { kNoFile, kNoPath, kDenied, kBadName, kTooManyFiles, kDiskFull, kDevice, kOther };
+// Opening what is there, making a file, or moving bytes or names.
+enum class CallUse { kOpen, kCreate, kTransfer };
+FailureCode failure_for(CallError error, CallUse use);
 
 // What is at a path, as one look at it tells.
 struct PathStatus {
@@ -32,8 +40,9 @@ class PlatformFile {
   virtual ~PlatformFile() = default;  // closes it, without a word about failures
   // Up to size bytes; 0 at the end.
   virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) = 0;
-  // All the bytes, from offset on.
-  virtual void write_at(std::uint64_t offset, const char* bytes, std::size_t size) = 0;
+  // Some of the bytes from offset on, as many as the system took at once:
+  // their count, 0 when it took none.
+  virtual std::size_t write_some_at(std::uint64_t offset, const char* bytes, std::size_t size) = 0;
   virtual std::uint64_t size() = 0;
   virtual void truncate(std::uint64_t size) = 0;
   // Everything written reaches the disk.

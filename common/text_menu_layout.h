@@ -16,28 +16,28 @@ inline constexpr std::string_view kBoxEdge = "@0B@ \xB3";
 inline constexpr std::size_t kBoxInterior = 73;
 inline constexpr std::string_view kBoxClose = "@0B@\xB3";
 
+// A line of the box across its interior: the colour and a blank, its
+// left end, the rule, its right end.
+struct BoxLine {
+  static constexpr std::string_view kStart = "@0B@ ";
+  char bytes[kStart.size() + 1 + kBoxInterior + 1];
+  constexpr BoxLine(char left, char right) : bytes() {
+    std::size_t at = 0;
+    for (char c : kStart) bytes[at++] = c;
+    bytes[at++] = left;
+    while (at < sizeof bytes - 1) bytes[at++] = '\xC4';
+    bytes[at] = right;
+  }
+  constexpr std::string_view text() const { return {bytes, sizeof bytes}; }
+};
+
 // The box's top, the line under its heading, and its bottom.
-inline constexpr std::string_view kBoxTop =
-    "@0B@ \xDA"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
-    "\xBF";
-inline constexpr std::string_view kBoxSeparator =
-    "@0B@ \xC3"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
-    "\xB4";
-inline constexpr std::string_view kBoxBottom =
-    "@0B@ \xC0"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 20
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 40
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"  // 60
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"                              // 73
-    "\xD9";
+inline constexpr BoxLine kBoxTopLine('\xDA', '\xBF');
+inline constexpr BoxLine kBoxSeparatorLine('\xC3', '\xB4');
+inline constexpr BoxLine kBoxBottomLine('\xC0', '\xD9');
+inline constexpr std::string_view kBoxTop = kBoxTopLine.text();
+inline constexpr std::string_view kBoxSeparator = kBoxSeparatorLine.text();
+inline constexpr std::string_view kBoxBottom = kBoxBottomLine.text();
 
 // The title's colour, and the colour of the lines under it.
 inline constexpr std::string_view kTitleColour = "@0C@";

@@ -84,10 +84,9 @@ class LoggedFile : public WritableFile {
   Log& log_;
 };
 
-class LoggedFileSystem : public FileSystem {
+class LoggedFileSystem : public testing::ForwardingFileSystem {
  public:
-  explicit LoggedFileSystem(Log& log) : log_(log) {}
-  std::string resolve(std::string_view dos_path) override { return real_.resolve(dos_path); }
+  explicit LoggedFileSystem(Log& log) : ForwardingFileSystem(system_file_system()), log_(log) {}
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
     log_.push_back("read");
     return real_.open_read(dos_path);
@@ -100,8 +99,6 @@ class LoggedFileSystem : public FileSystem {
     log_.push_back("append");
     return real_.open_append(dos_path);
   }
-  void remove(std::string_view dos_path) override { real_.remove(dos_path); }
-  std::optional<FileTime> modified_at(std::string_view dos_path) override { return real_.modified_at(dos_path); }
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                         std::chrono::milliseconds timeout) override {
     log_.push_back("lock " + std::string(lock_name));
@@ -109,7 +106,6 @@ class LoggedFileSystem : public FileSystem {
   }
 
  private:
-  FileSystem& real_ = system_file_system();
   Log& log_;
 };
 

@@ -3,7 +3,9 @@
 // behind when any one call of the platform fails.
 #include "common/file_system.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -103,6 +105,7 @@ class FailingCalls : public PlatformFiles {
   int fail_at = 0;
   int calls = 0;
   int listings = 0;
+  std::size_t most_at_once = SIZE_MAX;  // the bytes a write hands on
 
   char separator() const override { return real_.separator(); }
   bool names_have_case() const override { return real_.names_have_case(); }
@@ -171,11 +174,8 @@ class FailingCalls : public PlatformFiles {
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) override {
       return owner_.call([&] { return real_->read_at(offset, buffer, size); });
     }
-    void write_at(std::uint64_t offset, const char* bytes, std::size_t size) override {
-      owner_.call([&] {
-        real_->write_at(offset, bytes, size);
-        return 0;
-      });
+    std::size_t write_some_at(std::uint64_t offset, const char* bytes, std::size_t size) override {
+      return owner_.call([&] { return real_->write_some_at(offset, bytes, std::min(size, owner_.most_at_once)); });
     }
     std::uint64_t size() override {
       return owner_.call([&] { return real_->size(); });
@@ -296,6 +296,34 @@ TEST(FileSystemFaults, AFailedLockIsNotLeftHeld) {
     EXPECT_EQ(failure->number(), 57);
     // Only a failure on the way to the directory leaves the naming to the caller.
     EXPECT_TRUE(failure->file().empty() || failure->file() == dir / "vestrel.lck") << failure->file();
+  }
+}
+
+// A system that takes a write's bytes a few at a time gets them all; one
+// that takes none has a full disk, and the old file stays.
+TEST(FileSystemWrites, TakenAFewAtATimeOrNone) {
+  struct Case {
+    std::size_t most_at_once;
+    int failure;
+  };
+  const std::string new_list(1500, 'n');
+  for (Case c : {Case{7, 0}, Case{1, 0}, Case{0, 61}}) {
+    SCOPED_TRACE("at most " + std::to_string(c.most_at_once) + " at once");
+    TempDir dir;
+    write_file(dir.path() / "vestrel.dat", "old\r\n");
+    FailingCalls calls;
+    calls.most_at_once = c.most_at_once;
+    auto files = file_system_over(calls);
+    Channels channels(*files);
+    auto failure = testing::failure_of([&] {
+      channels.open(dir / "vestrel.dat", OpenMode::kWriting, 1);
+      channels.write_text(1, new_list);
+      channels.close(1);
+    });
+    channels.abandon_all();
+    EXPECT_EQ(failure ? failure->number() : 0, c.failure);
+    EXPECT_EQ(testing::read_file(dir.path() / "vestrel.dat"), c.failure ? "old\r\n" : new_list);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.dat"});
   }
 }
 

@@ -92,21 +92,14 @@ TEST(MenuWriter, TimesUsedFitsFiveColumnsOrReadsReset) {
 }
 
 // Counts what a menu writer opens and commits, in order.
-class RecordingFileSystem : public FileSystem {
+class RecordingFileSystem : public testing::ForwardingFileSystem {
  public:
+  RecordingFileSystem() : ForwardingFileSystem(system_file_system()) {}
   std::vector<std::string> events;
 
-  std::string resolve(std::string_view p) override { return system_file_system().resolve(p); }
-  std::unique_ptr<ReadableFile> open_read(std::string_view p) override { return system_file_system().open_read(p); }
   std::unique_ptr<WritableFile> open_replace(std::string_view p) override {
     events.push_back("open " + name(p));
-    return std::make_unique<Recorded>(system_file_system().open_replace(p), name(p), events);
-  }
-  std::unique_ptr<WritableFile> open_append(std::string_view p) override { return system_file_system().open_append(p); }
-  void remove(std::string_view p) override { system_file_system().remove(p); }
-  std::optional<FileTime> modified_at(std::string_view p) override { return system_file_system().modified_at(p); }
-  std::unique_ptr<FileLock> lock_beside(std::string_view p, std::string_view n, std::chrono::milliseconds t) override {
-    return system_file_system().lock_beside(p, n, t);
+    return std::make_unique<Recorded>(real_.open_replace(p), name(p), events);
   }
 
  private:

@@ -129,18 +129,18 @@ class FakeClock : public Clock {
   ClockReading reading;
 };
 
-// Passes every call to the real file system, but the write that would take
-// the byte count past disk_space fails with "Disk full".
-class FaultyFileSystem : public FileSystem {
+// Passes every call to another file system; a test's own overrides the
+// calls it watches or changes.
+class ForwardingFileSystem : public FileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
-  std::size_t disk_space = static_cast<std::size_t>(-1);
-  std::size_t written = 0;
+  explicit ForwardingFileSystem(FileSystem& real) : real_(real) {}
 
   std::string resolve(std::string_view dos_path) override { return real_.resolve(dos_path); }
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override { return real_.open_read(dos_path); }
-  std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override;
-  std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override;
+  std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override {
+    return real_.open_replace(dos_path);
+  }
+  std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override { return real_.open_append(dos_path); }
   void remove(std::string_view dos_path) override { real_.remove(dos_path); }
   std::optional<FileTime> modified_at(std::string_view dos_path) override { return real_.modified_at(dos_path); }
   std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
@@ -148,9 +148,21 @@ class FaultyFileSystem : public FileSystem {
     return real_.lock_beside(dos_path, lock_name, timeout);
   }
   void make_durable() override { real_.make_durable(); }
+  void remember_directories(bool on) override { real_.remember_directories(on); }
 
- private:
+ protected:
   FileSystem& real_;
+};
+
+// The write that would take the byte count past disk_space fails with "Disk full".
+class FaultyFileSystem : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::size_t disk_space = static_cast<std::size_t>(-1);
+  std::size_t written = 0;
+
+  std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override;
+  std::unique_ptr<WritableFile> open_append(std::string_view dos_path) override;
 };
 
 // One run of a program of build/bin.

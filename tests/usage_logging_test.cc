@@ -195,26 +195,15 @@ TEST_F(LogFault, ALogThatIsADirectoryIsReportedAndTheRunGoesOn) {
 }
 
 // The real file system, but the usage log's disk is full after room bytes.
-class LogDiskFull : public FileSystem {
+class LogDiskFull : public testing::ForwardingFileSystem {
  public:
-  explicit LogDiskFull(std::size_t room) { full_.disk_space = room; }
-  std::string resolve(std::string_view p) override { return real_.resolve(p); }
-  std::unique_ptr<ReadableFile> open_read(std::string_view p) override { return real_.open_read(p); }
-  std::unique_ptr<WritableFile> open_replace(std::string_view p) override { return real_.open_replace(p); }
+  explicit LogDiskFull(std::size_t room) : ForwardingFileSystem(system_file_system()) { full_.disk_space = room; }
   std::unique_ptr<WritableFile> open_append(std::string_view p) override {
     if (!p.ends_with(kUsageLogName)) return real_.open_append(p);
     return full_.open_append(p);
   }
-  void remove(std::string_view p) override { real_.remove(p); }
-  std::optional<FileTime> modified_at(std::string_view p) override { return real_.modified_at(p); }
-  std::unique_ptr<FileLock> lock_beside(std::string_view p, std::string_view name,
-                                        std::chrono::milliseconds timeout) override {
-    return real_.lock_beside(p, name, timeout);
-  }
-  void make_durable() override { real_.make_durable(); }
 
  private:
-  FileSystem& real_ = system_file_system();
   testing::FaultyFileSystem full_{real_};
 };
 

@@ -121,6 +121,7 @@ class BoardFileSystem : public FileSystem {
     return real_.lock_beside(rooted(dos_path), lock_name, lock_timeout);
   }
   void make_durable() override { real_.make_durable(); }
+  void remember_directories(bool on) override { real_.remember_directories(on); }
 
  private:
   std::string rooted(std::string_view dos_path) const {

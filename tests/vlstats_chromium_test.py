@@ -11,7 +11,7 @@ import sys
 import tempfile
 import unittest
 
-from vlview_chromium_test import LIGHT_CYAN, WHITE, chromium, read_png, share
+from chromium_support import LIGHT_CYAN, WHITE, box_lines, chromium, colour_runs, read_png, share
 
 VLSTATS = BOARD = None
 WIDTH, HEIGHT = 800, 420
@@ -53,29 +53,8 @@ class StatsPage(unittest.TestCase):
     def tearDownClass(cls):
         cls.board.remove()
 
-    def runs(self, y, colour, least=0.5):
-        """Horizontal runs of the colour on row y, as (start, end)."""
-        runs, start = [], None
-        row = self.pixels[y]
-        for x in range(len(row) + 1):
-            inside = x < len(row) and share(row[x], colour) >= least
-            if inside and start is None:
-                start = x
-            if not inside and start is not None:
-                runs.append((start, x - 1))
-                start = None
-        return runs
-
-    def box_lines(self):
-        lines = []
-        for y in range(len(self.pixels) - 1):
-            long_runs = [r for r in self.runs(y, LIGHT_CYAN) + self.runs(y + 1, LIGHT_CYAN) if r[1] - r[0] > WIDTH // 2]
-            if long_runs and (not lines or y > lines[-1][0] + 3):
-                lines.append((y, long_runs[0]))
-        return lines
-
     def test_first_page_is_the_box_around_three_rows(self):
-        lines = self.box_lines()
+        lines = box_lines(self.pixels, LIGHT_CYAN, WIDTH // 2)
         self.assertGreaterEqual(len(lines), 3, lines)
         (top, (left, right)), (separator, _), (bottom, _) = lines[:3]
         # Title, period and column heads between the top and the separator.
@@ -91,7 +70,7 @@ class StatsPage(unittest.TestCase):
         y = round(separator + row_height)
         # Smoothed glyphs may leave a pixel's seam between two blocks.
         joined = []
-        for run in self.runs(y, WHITE, 0.9):
+        for run in colour_runs(self.pixels, y, WHITE, 0.9):
             if joined and run[0] - joined[-1][1] <= 2:
                 joined[-1] = (joined[-1][0], run[1])
             else:
