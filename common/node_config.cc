@@ -3,6 +3,7 @@
 
 #include "common/ansi_pages.h"
 #include "common/failure.h"
+#include "common/field_reader.h"
 #include "common/number_text.h"
 
 namespace vestrel {
@@ -36,14 +37,19 @@ void apply_setting(NodeConfig& config, std::string_view field) {
 
 // Blanks alone after the last value are the end of the data, as they were
 // before settings were read.
-bool read_setting(Channels& channels, Real channel, Text& field) {
+bool read_setting(TextSource& source, Text& field) {
   try {
-    field = channels.read_text_field(channel);
+    field = read_text_field(source);
     return true;
   } catch (const Failure& failure) {
     if (failure.code() != FailureCode::kInputPastEnd) throw;
     return false;
   }
+}
+
+// NUL bytes are no data.
+bool at_end(std::string_view data, const TextSource& source) {
+  return data.find_first_not_of('\0', source.position()) == std::string_view::npos;
 }
 
 }  // namespace
@@ -54,17 +60,36 @@ Text node_config_name(Real node) {
   return "vlcfg." + digits;
 }
 
+Text with_cr_lf_line_ends(std::string_view data) {
+  std::size_t first_end = data.find_first_of("\r\n");
+  if (first_end == std::string_view::npos || data[first_end] != '\n') return Text(data);
+  Text lines;
+  lines.reserve(data.size() + data.size() / 8);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) lines += '\r';
+    lines += data[i];
+  }
+  return lines;
+}
+
 NodeConfig read_node_config(Channels& channels, std::string_view name) {
-  NodeConfig config;
   Real channel = channels.lowest_free();
   channels.open(name, OpenMode::kReading, channel);
-  config.work_directory = channels.read_text_field(channel);
-  config.drop_file_path = channels.read_text_field(channel);
-  config.rip_menu_path = channels.read_text_field(channel);
-  config.text_menu_path = channels.read_text_field(channel);
-  if (!channels.at_end(channel)) config.clear_screen = upper_case(channels.read_text_field(channel));
-  for (Text field; !channels.at_end(channel) && read_setting(channels, channel, field);) apply_setting(config, field);
+  Text data = with_cr_lf_line_ends(channels.read_data(channel));
   channels.close(channel);
+  NodeConfig config;
+  TextSource source(data);
+  try {
+    config.work_directory = read_text_field(source);
+    config.drop_file_path = read_text_field(source);
+    config.rip_menu_path = read_text_field(source);
+    config.text_menu_path = read_text_field(source);
+    if (!at_end(data, source)) config.clear_screen = upper_case(read_text_field(source));
+    for (Text field; !at_end(data, source) && read_setting(source, field);) apply_setting(config, field);
+  } catch (Failure& failure) {
+    failure.in_file(Text(name));
+    throw;
+  }
   if (!config.ansi_menu_path.empty()) check_ansi_page_names(config.ansi_menu_path);
   return config;
 }

@@ -65,6 +65,41 @@ TEST(NodeConfig, ThreeLinesAreInputPastEnd) {
   }
 }
 
+// A node file written with LF line ends, as an editor on Linux writes it,
+// reads as the same file with CR LF; one whose first line ends in CR LF
+// reads as it always has, a later LF alone running on in its value.
+TEST(NodeConfig, LineEndsAsTheFirstLineHasThem) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    NodeConfig expected;
+  };
+  const NodeConfig sample{"C:\\DOORS", "C:\\NODE1\\DOOR.SYS", "C:\\NODE1\\VL.RIP", "C:\\NODE1\\VL.BBS",
+                          "Y",         "C:\\NODE1\\VL.ANS"};
+  const Case cases[] = {
+      {"CrLf",
+       "C:\\DOORS\r\nC:\\NODE1\\DOOR.SYS\r\nC:\\NODE1\\VL.RIP\r\nC:\\NODE1\\VL.BBS\r\ny\r\nANSI=C:\\NODE1\\VL.ANS\r\n",
+       sample},
+      {"LfAlone", "C:\\DOORS\nC:\\NODE1\\DOOR.SYS\nC:\\NODE1\\VL.RIP\nC:\\NODE1\\VL.BBS\ny\nANSI=C:\\NODE1\\VL.ANS\n",
+       sample},
+      {"LfAloneWithoutTheLastEnd",
+       "C:\\DOORS\nC:\\NODE1\\DOOR.SYS\nC:\\NODE1\\VL.RIP\nC:\\NODE1\\VL.BBS\ny\nANSI=C:\\NODE1\\VL.ANS", sample},
+      {"LfFirstThenCrLf",
+       "C:\\DOORS\nC:\\NODE1\\DOOR.SYS\r\nC:\\NODE1\\VL.RIP\nC:\\NODE1\\VL.BBS\r\ny\nANSI=C:\\NODE1\\VL.ANS\n", sample},
+      {"CrLfFirstThenLf", "W\r\nD\nR\r\nT\r\nX\r\n", {"W", "DR", "T", "X", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NodeConfig config = read_config(c.bytes);
+    EXPECT_EQ(config.work_directory, c.expected.work_directory);
+    EXPECT_EQ(config.drop_file_path, c.expected.drop_file_path);
+    EXPECT_EQ(config.rip_menu_path, c.expected.rip_menu_path);
+    EXPECT_EQ(config.text_menu_path, c.expected.text_menu_path);
+    EXPECT_EQ(config.clear_screen, c.expected.clear_screen);
+    EXPECT_EQ(config.ansi_menu_path, c.expected.ansi_menu_path);
+  }
+}
+
 struct SettingCase {
   const char* name;
   std::string after_line4;  // the node file from line 5 on

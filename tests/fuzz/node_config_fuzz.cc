@@ -1,4 +1,5 @@
-// The node configuration reader on any file: four values by the field rule
+// The node configuration reader on any file: line ends as its first line
+// has them, then four values by the field rule
 // and a fifth, upper-cased, only when the file goes on; or failure 62 for a
 // file that ends before its fourth value; or failure 52 naming an ANSI menu
 // whose later page would bear its own name.
@@ -35,8 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes = fuzz::as_text(data + 1, size - 1);
   memory.files[std::string(kName)] = std::string(bytes);
 
-  // The same reads over the data up to its first Ctrl-Z.
-  std::string_view before_ctrl_z = bytes.substr(0, bytes.find('\x1a'));
+  // The same reads over the data up to its first Ctrl-Z, each LF alone a
+  // CR LF when the first line ends in one.
+  std::string lines(bytes.substr(0, bytes.find('\x1a')));
+  if (std::size_t end = lines.find_first_of("\r\n"); end != std::string::npos && lines[end] == '\n') {
+    for (std::size_t i = lines.size(); i-- > 0;) {
+      if (lines[i] == '\n' && (i == 0 || lines[i - 1] != '\r')) lines.insert(i, 1, '\r');
+    }
+  }
+  std::string_view before_ctrl_z = lines;
   TextSource text(before_ctrl_z);
   Text expected[5];
   bool ends_early = false;
