@@ -23,6 +23,14 @@ std::string cp437_to_utf8(std::string_view bytes);
 // Windows calls, never through the system's ANSI code page.
 std::u16string cp437_to_utf16(std::string_view bytes);
 
+// A UTF-16 pair of surrogates, high then low, stands for one character
+// beyond U+FFFF.
+constexpr bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr char32_t surrogate_pair(char32_t high, char32_t low) {
+  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 // Back from UTF-16: '?' for a character that code page 437 lacks, and for a
 // lone surrogate.
 std::string utf16_to_cp437(std::u16string_view text);

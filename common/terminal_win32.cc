@@ -75,14 +75,14 @@ std::string key_bytes(const KEY_EVENT_RECORD& key, char16_t& high_surrogate) {
       default: return {};
     }
   }
-  if (c >= 0xD800 && c <= 0xDBFF) {
+  if (is_high_surrogate(c)) {
     high_surrogate = c;
     return {};
   }
   char32_t code_point = c;
-  if (c >= 0xDC00 && c <= 0xDFFF) {
+  if (is_low_surrogate(c)) {
     if (!high_surrogate) return {};
-    code_point = 0x10000 + ((high_surrogate - 0xD800) << 10) + (c - 0xDC00);
+    code_point = surrogate_pair(high_surrogate, c);
   }
   high_surrogate = 0;
   return encode_utf8(code_point);
