@@ -215,6 +215,21 @@ class FailingCalls : public PlatformFiles {
   PlatformFiles& real_ = system_platform_files();
 };
 
+// The list in dir replaced by bytes through a channel, over the calls given;
+// what failed, if anything, once the channel is given up.
+std::optional<Failure> replace_list(FailingCalls& calls, const TempDir& dir, std::string_view dos_name,
+                                    const std::string& bytes) {
+  auto files = file_system_over(calls);
+  Channels channels(*files);
+  auto failure = testing::failure_of([&] {
+    channels.open(dir / dos_name, OpenMode::kWriting, 1);
+    channels.write_text(1, bytes);
+    channels.close(1);
+  });
+  channels.abandon_all();
+  return failure;
+}
+
 // Each call of a replacement failing in turn: the old file stays whole and
 // no temporary file is left, or, once none fails, the new file is there.
 TEST(FileSystemFaults, AReplacementLeavesTheOldFileOrTheNew) {
@@ -226,14 +241,7 @@ TEST(FileSystemFaults, AReplacementLeavesTheOldFileOrTheNew) {
     write_file(dir.path() / "vestrel.dat", old_list);
     FailingCalls calls;
     calls.fail_at = fail_at;
-    auto files = file_system_over(calls);
-    Channels channels(*files);
-    auto failure = testing::failure_of([&] {
-      channels.open(dir / "VESTREL.DAT", OpenMode::kWriting, 1);
-      channels.write_text(1, new_list);
-      channels.close(1);
-    });
-    channels.abandon_all();
+    auto failure = replace_list(calls, dir, "VESTREL.DAT", new_list);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.dat"});
     if (!failure) {
       EXPECT_EQ(testing::read_file(dir.path() / "vestrel.dat"), new_list);
@@ -313,14 +321,7 @@ TEST(FileSystemWrites, TakenAFewAtATimeOrNone) {
     write_file(dir.path() / "vestrel.dat", "old\r\n");
     FailingCalls calls;
     calls.most_at_once = c.most_at_once;
-    auto files = file_system_over(calls);
-    Channels channels(*files);
-    auto failure = testing::failure_of([&] {
-      channels.open(dir / "vestrel.dat", OpenMode::kWriting, 1);
-      channels.write_text(1, new_list);
-      channels.close(1);
-    });
-    channels.abandon_all();
+    auto failure = replace_list(calls, dir, "vestrel.dat", new_list);
     EXPECT_EQ(failure ? failure->number() : 0, c.failure);
     EXPECT_EQ(testing::read_file(dir.path() / "vestrel.dat"), c.failure ? "old\r\n" : new_list);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.dat"});
