@@ -105,8 +105,7 @@ std::string_view DropFile::graphics_mode() const {
 DropFile parse_drop_file(DropFileKind kind, std::string_view data) {
   DropFile drop;
   drop.kind = kind;
-  std::size_t first_end = data.find_first_of("\r\n");
-  bool lf_alone = first_end != std::string_view::npos && data[first_end] == '\n';
+  bool lf_alone = first_line_ends_in_lf(data);
   if (lf_alone) drop.line_end = "\n";
   TextSource source(data);
   for (;;) {

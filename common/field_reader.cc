@@ -118,6 +118,11 @@ Integer read_number_field(ByteSource& s) {
 
 Text read_three_char_field(ByteSource& s) { return fit_three(read_text_field(s)); }
 
+bool first_line_ends_in_lf(std::string_view data) {
+  std::size_t first_end = data.find_first_of("\r\n");
+  return first_end != std::string_view::npos && data[first_end] == '\n';
+}
+
 Text read_whole_line(ByteSource& s, FieldEnd* how) {
   skip_nul(s);
   if (s.peek() < 0) throw Failure(FailureCode::kInputPastEnd);

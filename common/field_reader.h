@@ -41,6 +41,10 @@ Integer read_number_field(ByteSource& source);
 // Text form fitted to three characters.
 Text read_three_char_field(ByteSource& source);
 
+// Whether a file's lines end in LF alone, as its first line's end says: a
+// file written on Linux. A file with no line end is taken for CR LF.
+bool first_line_ends_in_lf(std::string_view data);
+
 // Every byte up to a CR that does not follow an LF; failure 62 at the end of the data.
 Text read_whole_line(ByteSource& source, FieldEnd* how = nullptr);
 

@@ -52,17 +52,10 @@ bool at_end(std::string_view data, const TextSource& source) {
   return data.find_first_not_of('\0', source.position()) == std::string_view::npos;
 }
 
-}  // namespace
-
-Text node_config_name(Real node) {
-  Text digits = left_trim(number_to_text(node));
-  while (digits.size() < 3) digits = "0" + digits;
-  return "vlcfg." + digits;
-}
-
+// A file whose lines end in LF alone, as an editor on Linux writes it, has
+// each LF alone read as CR LF.
 Text with_cr_lf_line_ends(std::string_view data) {
-  std::size_t first_end = data.find_first_of("\r\n");
-  if (first_end == std::string_view::npos || data[first_end] != '\n') return Text(data);
+  if (!first_line_ends_in_lf(data)) return Text(data);
   Text lines;
   lines.reserve(data.size() + data.size() / 8);
   for (std::size_t i = 0; i < data.size(); ++i) {
@@ -70,6 +63,14 @@ Text with_cr_lf_line_ends(std::string_view data) {
     lines += data[i];
   }
   return lines;
+}
+
+}  // namespace
+
+Text node_config_name(Real node) {
+  Text digits = left_trim(number_to_text(node));
+  while (digits.size() < 3) digits = "0" + digits;
+  return "vlcfg." + digits;
 }
 
 NodeConfig read_node_config(Channels& channels, std::string_view name) {

@@ -25,14 +25,11 @@ struct NodeConfig {
 // vlcfg.001, -5 gives vlcfg.0-5.
 Text node_config_name(Real node);
 
-// A file whose first line ends in LF alone, as an editor on Linux writes
-// it, has each LF alone read as CR LF.
-Text with_cr_lf_line_ends(std::string_view data);
-
 // Four values by the field rule, and a fifth only when the file goes on;
 // then settings, KEY=value by the same rule, the key in either case. A
 // value that is no KEY=value or has a key not known here counts for nothing.
-// Line ends as with_cr_lf_line_ends makes them. An ANSI menu whose later
+// A file whose first line ends in LF alone, as an editor on Linux writes
+// it, has each LF alone read as CR LF. An ANSI menu whose later
 // pages would bear its own name is failure 52.
 NodeConfig read_node_config(Channels& channels, std::string_view name);
 

@@ -50,3 +50,7 @@ for page in NODE1/VESTREL.ANS NODE1/VESTREL2.ANS; do
     iconv -f CP437 -t UTF-8 "$page" | sed 's/\x1b\[[0-9;]*[A-Za-z]//g'
   fi
 done
+
+echo
+echo "== vlstats        (the top doors and callers; with no usage log yet, from the list's counts)"
+"$repo/build/bin/vlstats" --top 5
