@@ -53,4 +53,9 @@ done
 
 echo
 echo "== vlstats        (the top doors and callers; with no usage log yet, from the list's counts)"
-"$repo/build/bin/vlstats" --top 5
+if [ -t 1 ]; then
+  "$repo/build/bin/vlstats" --top 5
+else
+  # Not a terminal: the bulletin's bytes are code page 437; shown in UTF-8.
+  "$repo/build/bin/vlstats" --top 5 | iconv -f CP437 -t UTF-8
+fi
