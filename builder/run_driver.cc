@@ -3,7 +3,6 @@
 
 #include <new>
 #include <optional>
-#include <ostream>
 
 #include "builder/drop_file.h"
 #include "builder/failure_file.h"
@@ -71,15 +70,15 @@ void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory
 // The reason on the error stream and in the failure file, with the board's
 // lock no longer held.
 void report(Runtime& runtime, const CommandArgs& args, std::string_view work_directory, const Failure& failure,
-            std::ostream& err) {
-  err << "vestrel: " << failure.describe() << '\n';
+            std::string& err) {
+  err.append("vestrel: ").append(failure.describe()).push_back('\n');
   record_failure(runtime.files, work_directory, failure_line(runtime.clock.now(), args, failure));
 }
 
 // Every failure ends the same way: the BBS's batch file only ever sees status
 // 0, and the sysop finds the reason in the failure file.
 void trap(Runtime& runtime, const CommandArgs& args, std::string_view work_directory, const Failure& failure,
-          std::ostream& err) {
+          std::string& err) {
   runtime.channels.abandon_all();
   runtime.console.write_line(" error");
   report(runtime, args, work_directory, failure, err);
@@ -87,14 +86,17 @@ void trap(Runtime& runtime, const CommandArgs& args, std::string_view work_direc
 
 }  // namespace
 
-void show_help(std::ostream& out) {
-  for (std::string_view line : kUsage) out << line << '\n';
-  out << "  #nn alone rebuilds node nn's menus as the Init mode does, reading no drop file.\n"
-      << "  --help, -h or /? shows this text, --version the version; neither touches a file.\n"
-      << version_line("vestrel") << '\n';
+std::string help_text() {
+  std::string text;
+  for (std::string_view line : kUsage) text.append(line).push_back('\n');
+  text.append("  #nn alone rebuilds node nn's menus as the Init mode does, reading no drop file.\n")
+      .append("  --help, -h or /? shows this text, --version the version; neither touches a file.\n")
+      .append(version_line("vestrel"))
+      .push_back('\n');
+  return text;
 }
 
-void run_vestrel(Runtime& runtime, const CommandArgs& args, std::ostream& err) {
+void run_vestrel(Runtime& runtime, const CommandArgs& args, std::string& err) {
   RememberedDirectories remembered(runtime.files);
   if (args.kind == RunKind::kInit) {
     for (std::string_view line : kUsage) runtime.console.write_line(line);

@@ -175,10 +175,10 @@ class Board {
     Channels channels(files);
     Console console(terminal);
     Runtime runtime{files, channels, console, clock};
-    std::ostringstream err;
+    std::string err;
     run_vestrel(runtime, read_command_args(tail), err);
     EXPECT_EQ(channels.lowest_free(), 1) << "every channel closed";
-    return {terminal.screen, err.str()};
+    return {terminal.screen, err};
   }
 
   TempDir dir;
