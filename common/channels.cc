@@ -15,7 +15,6 @@ namespace vestrel {
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr std::string_view kLineEnd = "\r\n";
 
 // The data of a file open for reading: it ends at the first Ctrl-Z.
 class ChannelSource : public ByteSource {
@@ -91,13 +90,15 @@ struct Channels::Channel {
     buffer.clear();
   }
 
+  // The buffer goes out each time it is full, however the bytes come.
   void put(std::string_view bytes) {
-    while (!bytes.empty()) {
-      std::size_t room = std::min(kWriteBufferSize - buffer.size(), bytes.size());
-      buffer.append(bytes.substr(0, room));
+    while (!bytes.empty() && bytes.size() >= kWriteBufferSize - buffer.size()) {
+      std::size_t room = kWriteBufferSize - buffer.size();
+      buffer.append(bytes.data(), room);
       bytes.remove_prefix(room);
-      if (buffer.size() == kWriteBufferSize) flush();
+      flush();
     }
+    buffer.append(bytes);
   }
 };
 

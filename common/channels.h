@@ -16,6 +16,8 @@ enum class OpenMode { kReading, kWriting, kAppending };
 
 inline constexpr int kMaxChannel = 255;
 inline constexpr std::size_t kWriteBufferSize = 512;
+// What ends every line a channel writes.
+inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::size_t kReadBlockSize = 4096;
 
 class Channels {

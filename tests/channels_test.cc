@@ -393,6 +393,40 @@ TEST(ChannelsBuffer, WritesReachTheDiskIn512ByteBlocks) {
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"menu"});
 }
 
+// However a writer cuts its bytes into pieces, they reach the disk in the
+// same whole blocks; one piece may fill several.
+TEST(ChannelsBuffer, PiecesOfAnySizeReachTheDiskInWholeBlocks) {
+  struct Row {
+    const char* name;
+    std::vector<std::size_t> pieces;
+    std::vector<std::size_t> written_after;  // bytes on the disk after each piece
+  };
+  const std::vector<Row> rows = {
+      {"one piece of three blocks exactly", {1536}, {1536}},
+      {"one piece over two blocks and a bit", {1100}, {1024}},
+      {"a piece that ends a block exactly", {300, 212}, {0, 512}},
+      {"a piece that fills a started block and two more", {100, 1500}, {0, 1536}},
+      {"an empty piece on a full block's heels", {512, 0, 1}, {512, 512, 512}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    testing::FaultyFileSystem files(system_file_system());
+    Channels channels(files);
+    channels.open(dir / "menu", OpenMode::kWriting, 1);
+    std::string all;
+    for (std::size_t i = 0; i < row.pieces.size(); ++i) {
+      std::string piece(row.pieces[i], static_cast<char>('a' + i));
+      channels.write_text(1, piece);
+      all += piece;
+      EXPECT_EQ(files.written, row.written_after[i]) << "after piece " << i;
+    }
+    channels.close(1);
+    EXPECT_EQ(files.written, all.size());
+    EXPECT_EQ(read_file(dir / "menu"), all);
+  }
+}
+
 TEST_F(ChannelsTest, ReplacementKeepsPermissionBits) {
   SKIP_ON_WINDOWS("POSIX permission bits");
   write_file(path("door.sys"), "old\r\n");
