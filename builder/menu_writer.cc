@@ -2,6 +2,7 @@
 #include "builder/menu_writer.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "common/ansi_page_files.h"
 #include "common/ansi_pages.h"
 #include "common/display_codes.h"
+#include "common/number_text.h"
 #include "common/text_menu_layout.h"
 
 namespace vestrel {
@@ -27,29 +29,68 @@ constexpr std::string_view kTooManyUses = "Reset";
 constexpr std::string_view kOffLineHotkey = "L";
 
 // Padded with blanks or cut to exactly width characters.
-Text fitted(std::string_view text, std::size_t width) {
-  Text column(text.substr(0, width));
-  column.resize(width, ' ');
-  return column;
+void append_fitted(Text& out, std::string_view text, std::size_t width) {
+  text = text.substr(0, std::min(width, text.size()));
+  out += text;
+  out.append(width - text.size(), ' ');
 }
 
-Text times_used_column(Integer times_used) {
-  Text digits = std::to_string(times_used);
-  if (digits.size() > kTimesUsedWidth) digits = kTooManyUses;
-  return blanks(static_cast<long>(kTimesUsedWidth - digits.size())) + digits;
+void append_times_used(Text& out, Integer times_used) {
+  DecimalDigits digits(times_used);
+  std::string_view shown = digits.text().size() > kTimesUsedWidth ? kTooManyUses : digits.text();
+  out.append(kTimesUsedWidth - shown.size(), ' ');
+  out += shown;
 }
 
 // A shorter date or time is written whole, moving what follows to the left.
-Text stamp_column(std::string_view stamp) { return Text(stamp.substr(0, kStampWidth)); }
+void append_stamp(Text& out, std::string_view stamp) { out += stamp.substr(0, std::min(kStampWidth, stamp.size())); }
 
-// The columns after the name, alike in both menus but for the gap before the time.
-Text usage_columns(const DoorRecord& door, std::string_view gap_before_time) {
-  return fitted(door.last_user, kLastUserWidth) + times_used_column(door.times_used) + Text(kGap) + door.graphics +
-         Text(kGap) + stamp_column(door.date) + Text(gap_before_time) + stamp_column(door.time);
+// The columns after the name up to the date, alike in both menus; the menus
+// differ in the gap before the time that follows.
+void append_columns_before_time(Text& out, const DoorRecord& door) {
+  append_fitted(out, door.last_user, kLastUserWidth);
+  append_times_used(out, door.times_used);
+  out += kGap;
+  out += door.graphics;
+  out += kGap;
+  append_stamp(out, door.date);
+}
+
+// label is room for the button's label before its escapes.
+void append_rip_door_line(Text& out, Text& label, int number, int row, const DoorRecord& door,
+                          std::string_view columns_before_time) {
+  // Fitted first, so that the escapes take no column of the label.
+  label.clear();
+  append_fitted(label, door.name, kRipNameWidth);
+  label += columns_before_time;
+  label += kRipGapBeforeTime;
+  append_stamp(label, door.time);
+  out += T::rip_row_button(row);
+  append_rip_button_label(out, label);
+  out += "<>S";
+  out += door.off_line() ? kOffLineHotkey : DecimalDigits(number).text();
+  out += "^M";
+}
+
+void append_text_door_line(Text& out, int number, int row, const DoorRecord& door,
+                           std::string_view columns_before_time) {
+  DecimalDigits digits(number);
+  out += kBoxEdge;
+  // The colour code goes between the aligning blanks and the digits.
+  out.append(kNumberWidth - std::min(kNumberWidth, digits.text().size()), ' ');
+  out += row_colour(row);
+  out += digits.text();
+  out += ' ';
+  append_fitted(out, door.name, kNameWidth);
+  out += columns_before_time;
+  out += kGap;
+  append_stamp(out, door.time);
+  out += kBoxEdge;
 }
 
 // The two open menu files, and the text menu kept for its ANSI pages when
-// the node asks for them.
+// the node asks for them. Each run of lines goes to its file in one piece,
+// in the order the lines are written.
 class Menus {
  public:
   Menus(Channels& channels, const NodeConfig& config)
@@ -60,43 +101,46 @@ class Menus {
     channels_.open(config.text_menu_path, OpenMode::kWriting, text_);
   }
 
-  void rip(std::string_view line) { channels_.write_line(rip_, line); }
-  void text(std::string_view line) {
-    channels_.write_line(text_, line);
-    if (!ansi_path_.empty()) {
-      text_menu_ += line;
-      text_menu_ += "\r\n";
-    }
+  void rip(std::initializer_list<std::string_view> lines) { send(rip_, append_lines(lines)); }
+  void text(std::initializer_list<std::string_view> lines) { send(text_, append_lines(lines)); }
+
+  void door(int number, int row, const DoorRecord& door) {
+    columns_.clear();
+    append_columns_before_time(columns_, door);
+    lines_.clear();
+    append_rip_door_line(lines_, label_, number, row, door, columns_);
+    lines_ += kLineEnd;
+    send(rip_, lines_);
+    lines_.clear();
+    append_text_door_line(lines_, number, row, door, columns_);
+    lines_ += kLineEnd;
+    send(text_, lines_);
   }
 
   void page_header() {
     if (clear_screen_) {
-      rip(T::ClearScreenLine);
-      text(T::ClearScreenLine);
+      rip({T::ClearScreenLine});
+      text({T::ClearScreenLine});
     }
-    for (std::string_view line : {T::NoPauseLine, T::RipHeader1, T::RipHeader2, T::RipHeader3, T::RipHeader4,
-                                  T::RipHeader5, T::RipButtonStyle}) {
-      rip(line);
-    }
-    for (std::string_view line : {T::NoPauseLine, T::TextBoxTop, T::TextTitle, T::TextLegendN, T::TextLegendA,
-                                  T::TextColumnHeader, T::TextBoxSeparator}) {
-      text(line);
-    }
+    rip({T::NoPauseLine, T::RipHeader1, T::RipHeader2, T::RipHeader3, T::RipHeader4, T::RipHeader5, T::RipButtonStyle});
+    text({T::NoPauseLine, T::TextBoxTop, T::TextTitle, T::TextLegendN, T::TextLegendA, T::TextColumnHeader,
+          T::TextBoxSeparator});
   }
 
   // A page of ten doors; only a page that more doors follow offers Next Page.
   void full_page_footer(bool more_follow) {
-    rip(more_follow ? T::RipExitMore : T::RipExitLast);
-    rip(T::RipReList);
-    if (more_follow) rip(T::RipNextPage);
-    for (std::string_view line : {T::RipTimeLeft, T::RipSceneEnd, T::PauseLine}) rip(line);
-    for (std::string_view line : {T::TextBoxBottom, T::TextTimeLeft, T::PauseLine}) text(line);
+    if (more_follow) {
+      rip({T::RipExitMore, T::RipReList, T::RipNextPage, T::RipTimeLeft, T::RipSceneEnd, T::PauseLine});
+    } else {
+      rip({T::RipExitLast, T::RipReList, T::RipTimeLeft, T::RipSceneEnd, T::PauseLine});
+    }
+    text({T::TextBoxBottom, T::TextTimeLeft, T::PauseLine});
   }
 
   // A last page of one to nine doors, without a pause.
   void short_page_footer() {
-    for (std::string_view line : {T::RipButtonStyle, T::RipTimeLeft, T::RipExitLast, T::RipReList}) rip(line);
-    for (std::string_view line : {T::TextBoxBottom, T::TextTimeLeft}) text(line);
+    rip({T::RipButtonStyle, T::RipTimeLeft, T::RipExitLast, T::RipReList});
+    text({T::TextBoxBottom, T::TextTimeLeft});
   }
 
   // All written out before any takes its old file's place: a disk that
@@ -113,10 +157,27 @@ class Menus {
   }
 
  private:
+  const Text& append_lines(std::initializer_list<std::string_view> lines) {
+    lines_.clear();
+    for (std::string_view line : lines) {
+      lines_ += line;
+      lines_ += kLineEnd;
+    }
+    return lines_;
+  }
+
+  void send(Real channel, std::string_view lines) {
+    channels_.write_text(channel, lines);
+    if (channel == text_ && !ansi_path_.empty()) text_menu_ += lines;
+  }
+
   Channels& channels_;
   bool clear_screen_;
   std::string_view ansi_path_;
   std::string text_menu_;
+  Text lines_;  // the lines on their way, room reused from one run to the next
+  Text label_;  // a RIP button's label before its escapes
+  Text columns_;
   Real rip_ = 0;
   Real text_ = 0;
 };
@@ -124,19 +185,20 @@ class Menus {
 }  // namespace
 
 Text rip_door_line(int number, int row, const DoorRecord& door) {
-  Text hotkey = door.off_line() ? Text(kOffLineHotkey) : std::to_string(number);
-  // Fitted first, so that the escapes take no column of the label.
-  Text label = fitted(door.name, kRipNameWidth) + usage_columns(door, kRipGapBeforeTime);
-  return Text(T::rip_row_button(row)) + rip_button_label(label) + "<>S" + hotkey + "^M";
+  Text columns;
+  append_columns_before_time(columns, door);
+  Text line;
+  Text label;
+  append_rip_door_line(line, label, number, row, door, columns);
+  return line;
 }
 
 Text text_door_line(int number, int row, const DoorRecord& door) {
-  Text digits = std::to_string(number);
-  // The colour code goes between the aligning blanks and the digits.
-  Text aligning = blanks(static_cast<long>(kNumberWidth - std::min(kNumberWidth, digits.size())));
-  Text name = fitted(door.name, kRipNameWidth).substr(0, kNameWidth);
-  return Text(kBoxEdge) + aligning + Text(row_colour(row)) + digits + " " + name + usage_columns(door, kGap) +
-         Text(kBoxEdge);
+  Text columns;
+  append_columns_before_time(columns, door);
+  Text line;
+  append_text_door_line(line, number, row, door, columns);
+  return line;
 }
 
 void write_menus(Channels& channels, Console& console, const NodeConfig& config, const DoorList& list) {
@@ -145,8 +207,7 @@ void write_menus(Channels& channels, Console& console, const NodeConfig& config,
   int row = 0;
   for (int i = 1; i <= list.count; ++i) {
     ++row;
-    menus.rip(rip_door_line(i, row, list.door(i)));
-    menus.text(text_door_line(i, row, list.door(i)));
+    menus.door(i, row, list.door(i));
     console.write(".");
     if (i % kDoorsPerPage == 0) {
       bool more_follow = i < list.count;
@@ -157,7 +218,7 @@ void write_menus(Channels& channels, Console& console, const NodeConfig& config,
   }
   if (row > 0) menus.short_page_footer();
   // Written in every case, also after a full last page's own scene end.
-  menus.rip(T::RipSceneEnd);
+  menus.rip({T::RipSceneEnd});
   menus.close();
 }
 

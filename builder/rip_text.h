@@ -12,5 +12,7 @@ namespace vestrel {
 // "»" (code page 437 byte 0xAF), since a RIP button's text has no escape for
 // its separator. The shown columns stay where they are.
 Text rip_button_label(std::string_view label);
+// The same appended to out.
+void append_rip_button_label(Text& out, std::string_view label);
 
 }  // namespace vestrel

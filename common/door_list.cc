@@ -1,7 +1,10 @@
 // Reading and writing the door list, field for field alike in every program.
 #include "common/door_list.h"
 
+#include <algorithm>
+
 #include "common/failure.h"
+#include "common/number_text.h"
 
 namespace vestrel {
 
@@ -45,28 +48,47 @@ DoorList read_door_list(Channels& channels, std::string_view dos_path, const std
   return list;
 }
 
+void append_door_list_line(Text& out, std::string_view value) {
+  // The reader drops blanks and NULs before a leading double quote.
+  std::size_t first = 0;
+  while (first < value.size() && (value[first] == ' ' || value[first] == '\0')) ++first;
+  bool leading_quote = first < value.size() && value[first] == '"';
+  bool ends_early = std::any_of(value.begin(), value.end(), [](char c) { return c == ',' || c == '\r' || c == '\n'; });
+  if (!leading_quote && !ends_early) {
+    out += value;
+    return;
+  }
+  out += '"';
+  for (char c : value) out += c == '"' ? '\'' : c;
+  out += '"';
+}
+
 Text door_list_line(std::string_view value) {
-  std::size_t first = value.find_first_not_of(std::string_view(" \0", 2));
-  bool leading_quote = first != std::string_view::npos && value[first] == '"';
-  if (!leading_quote && value.find_first_of(",\r\n") == std::string_view::npos) return Text(value);
-  Text quoted = "\"";
-  for (char c : value) quoted += c == '"' ? '\'' : c;
-  quoted += '"';
-  return quoted;
+  Text line;
+  append_door_list_line(line, value);
+  return line;
 }
 
 void write_door_list(Channels& channels, std::string_view dos_path, const DoorList& list) {
   Real channel = channels.lowest_free();
   channels.open(dos_path, OpenMode::kWriting, channel);
+  // Composed whole, then handed over in one piece: the list is in memory already.
+  Text lines;
   for (int i = 1; i <= list.count; ++i) {
     const DoorRecord& door = list.door(i);
-    channels.write_line(channel, door_list_line(door.name));
-    channels.write_line(channel, door_list_line(door.last_user));
-    channels.write_number_line(channel, door.times_used);
-    channels.write_line(channel, door_list_line(door.graphics));
-    channels.write_line(channel, door_list_line(door.date));
-    channels.write_line(channel, door_list_line(door.time));
+    for (std::string_view value : {std::string_view(door.name), std::string_view(door.last_user)}) {
+      append_door_list_line(lines, value);
+      lines += kLineEnd;
+    }
+    append_printed_number(lines, door.times_used);
+    lines += kLineEnd;
+    for (std::string_view value :
+         {std::string_view(door.graphics), std::string_view(door.date), std::string_view(door.time)}) {
+      append_door_list_line(lines, value);
+      lines += kLineEnd;
+    }
   }
+  channels.write_text(channel, lines);
   channels.close(channel);
 }
 

@@ -9,9 +9,16 @@
 
 namespace vestrel {
 
+void append_number_text(Text& out, Integer value) {
+  // The sign position is blank when there is no sign.
+  if (value >= 0) out += ' ';
+  out += DecimalDigits(value).text();
+}
+
 Text number_to_text(Integer value) {
-  Text digits = std::to_string(value < 0 ? -static_cast<int>(value) : static_cast<int>(value));
-  return (value < 0 ? "-" : " ") + digits;
+  Text text;
+  append_number_text(text, value);
+  return text;
 }
 
 namespace {
@@ -89,7 +96,16 @@ Text number_to_text(Real value) {
 Text trimmed_number_text(Integer value) { return left_trim(number_to_text(value)); }
 Text trimmed_number_text(Real value) { return left_trim(number_to_text(value)); }
 
-Text printed_number(Integer value) { return number_to_text(value) + " "; }
+void append_printed_number(Text& out, Integer value) {
+  append_number_text(out, value);
+  out += ' ';
+}
+
+Text printed_number(Integer value) {
+  Text text;
+  append_printed_number(text, value);
+  return text;
+}
 Text printed_number(Real value) { return number_to_text(value) + " "; }
 
 }  // namespace vestrel
