@@ -21,46 +21,38 @@ class ChannelSource : public ByteSource {
  public:
   explicit ChannelSource(std::unique_ptr<ReadableFile> file) : file_(std::move(file)) {}
 
-  int peek() override {
-    if (at_ == block_.size() && !ended_) refill();
-    return at_ < block_.size() ? static_cast<unsigned char>(block_[at_]) : -1;
-  }
-  void advance() override {
-    if (peek() >= 0) ++at_;
-  }
-
   Text bytes_past_data() {
-    Text rest(past_data_.begin(), past_data_.end());
-    char block[kReadBlockSize];
+    Text rest(past_data_);
     if (!past_data_.empty()) {
-      for (std::size_t got; (got = file_->read(block, sizeof block)) > 0;) rest.append(block, got);
+      for (std::size_t got; (got = file_->read(block_, sizeof block_)) > 0;) rest.append(block_, got);
       past_data_.clear();
     }
     return rest;
   }
 
- private:
-  void refill() {
-    block_.resize(kReadBlockSize);
-    std::size_t got = file_->read(block_.data(), block_.size());
-    block_.resize(got);
-    at_ = 0;
-    if (got == 0) ended_ = true;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (block_[i] == kCtrlZ) {
-        past_data_.assign(block_.begin() + static_cast<std::ptrdiff_t>(i), block_.end());
-        block_.resize(i);
-        ended_ = true;
-        break;
-      }
+ protected:
+  bool refill() override {
+    if (ended_) return false;
+    std::string_view got(block_, file_->read(block_, sizeof block_));
+    std::size_t ctrl_z = got.find(kCtrlZ);
+    if (ctrl_z != std::string_view::npos) {
+      past_data_.assign(got.substr(ctrl_z));
+      got = got.substr(0, ctrl_z);
+      ended_ = true;
     }
+    if (got.empty()) {
+      ended_ = true;
+      return false;
+    }
+    show(got.data(), got.data() + got.size());
+    return true;
   }
 
+ private:
   std::unique_ptr<ReadableFile> file_;
-  std::vector<char> block_;
-  std::size_t at_ = 0;
+  char block_[kReadBlockSize];
   bool ended_ = false;
-  std::vector<char> past_data_;  // from the Ctrl-Z on, as far as the last block went
+  Text past_data_;  // from the Ctrl-Z on, as far as the last block went
 };
 
 // Adds the file's name to a failure raised while working on it.
@@ -257,36 +249,41 @@ void Channels::write_number_line(Real number, Integer value) { write_line(number
 
 void Channels::write_number_line(Real number, Real value) { write_line(number, printed_number(value)); }
 
-Text Channels::read_text_field(Real number) {
+void Channels::read_with(Real number, const std::function<void(ByteSource&)>& read) {
   Channel& channel = reading_channel(number);
-  return in_file(channel.path, [&] { return vestrel::read_text_field(*channel.source); });
+  in_file(channel.path, [&] { read(*channel.source); });
+}
+
+Text Channels::read_text_field(Real number) {
+  Text value;
+  read_with(number, [&](ByteSource& s) { value = vestrel::read_text_field(s); });
+  return value;
 }
 
 Integer Channels::read_number_field(Real number) {
-  Channel& channel = reading_channel(number);
-  return in_file(channel.path, [&] { return vestrel::read_number_field(*channel.source); });
+  Integer value = 0;
+  read_with(number, [&](ByteSource& s) { value = vestrel::read_number_field(s); });
+  return value;
 }
 
 Text Channels::read_three_char_field(Real number) {
-  Channel& channel = reading_channel(number);
-  return in_file(channel.path, [&] { return vestrel::read_three_char_field(*channel.source); });
+  Text value;
+  read_with(number, [&](ByteSource& s) { value = vestrel::read_three_char_field(s); });
+  return value;
 }
 
 Text Channels::read_whole_line(Real number, FieldEnd* how) {
-  Channel& channel = reading_channel(number);
-  return in_file(channel.path, [&] { return vestrel::read_whole_line(*channel.source, how); });
+  Text value;
+  read_with(number, [&](ByteSource& s) { value = vestrel::read_whole_line(s, how); });
+  return value;
 }
 
 Text Channels::read_data(Real number) {
-  Channel& channel = reading_channel(number);
-  return in_file(channel.path, [&] {
-    Text data;
-    for (int b = channel.source->peek(); b >= 0; b = channel.source->peek()) {
-      data += static_cast<char>(b);
-      channel.source->advance();
-    }
-    return data;
+  Text data;
+  read_with(number, [&](ByteSource& s) {
+    for (std::string_view at_hand; !(at_hand = s.at_hand()).empty(); s.advance(at_hand.size())) data += at_hand;
   });
+  return data;
 }
 
 Text Channels::bytes_past_data(Real number) {

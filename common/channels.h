@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ class Channels {
   void write_number_line(Real channel, Integer value);
   void write_number_line(Real channel, Real value);
 
+  // Reads by the caller's own rules from the channel's position, the
+  // channel looked up once for all of them; a failure names the file.
+  void read_with(Real channel, const std::function<void(ByteSource&)>& read);
   Text read_text_field(Real channel);
   Integer read_number_field(Real channel);
   Text read_three_char_field(Real channel);

@@ -12,12 +12,14 @@ Text door_list_path(std::string_view work_directory) { return join(work_director
 
 DoorRecord read_door_record(Channels& channels, Real channel) {
   DoorRecord record;
-  record.name = channels.read_text_field(channel);
-  record.last_user = channels.read_text_field(channel);
-  record.times_used = channels.read_number_field(channel);
-  record.graphics = channels.read_three_char_field(channel);
-  record.date = channels.read_text_field(channel);
-  record.time = channels.read_text_field(channel);
+  channels.read_with(channel, [&](ByteSource& s) {
+    record.name = read_text_field(s);
+    record.last_user = read_text_field(s);
+    record.times_used = read_number_field(s);
+    record.graphics = read_three_char_field(s);
+    record.date = read_text_field(s);
+    record.time = read_text_field(s);
+  });
   return record;
 }
 

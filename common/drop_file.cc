@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kDoorSysName = "DOOR.SYS";
 constexpr std::string_view kDoor32SysName = "DOOR32.SYS";
 constexpr int kNul = 0;
-constexpr int kLf = 10;
 
 // Where the last part of a DOS or POSIX path begins.
 std::size_t last_part_start(std::string_view path) {
@@ -32,23 +31,6 @@ Text other_kind_path(std::string_view named_path) {
     for (char& c : other) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
   return Text(named_path.substr(0, start)) + other;
-}
-
-// Every byte up to an LF alone, which is taken with it; NUL bytes are no data.
-Text read_lf_line(ByteSource& s, FieldEnd* how) {
-  Text value;
-  *how = FieldEnd::kDataEnd;
-  for (int b = s.peek(); b >= 0; b = s.peek()) {
-    s.advance();
-    if (b == kLf) {
-      *how = FieldEnd::kLineEnd;
-      break;
-    }
-    if (b == kNul) continue;
-    check_text_length(value.size() + 1);
-    value += static_cast<char>(b);
-  }
-  return value;
 }
 
 }  // namespace

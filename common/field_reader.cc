@@ -1,6 +1,8 @@
 // The two reading rules over any byte source.
 #include "common/field_reader.h"
 
+#include <array>
+
 #include "common/failure.h"
 #include "common/text_to_number.h"
 
@@ -8,12 +10,64 @@ namespace vestrel {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int kNul = 0;
 constexpr int kLf = 10;
 constexpr int kCr = 13;
 constexpr int kBlank = 32;
 constexpr int kQuote = 34;
 constexpr int kComma = 44;
+
+// The bytes that end a value or change how it is read: a rule takes the
+// bytes between them as one run.
+class StopBytes {
+ public:
+  // NUL is always one: it counts for nothing wherever it stands.
+  constexpr explicit StopBytes(std::string_view stops) {
+    stop_[kNul] = true;
+    for (char c : stops) stop_[static_cast<unsigned char>(c)] = true;
+  }
+  // The length of the run of other bytes that the text starts with.
+  std::size_t run_in(std::string_view text) const {
+    std::size_t n = 0;
+    while (n < text.size() && !stop_[static_cast<unsigned char>(text[n])]) ++n;
+    return n;
+  }
+
+ private:
+  std::array<bool, 256> stop_{};
+};
+
+constexpr StopBytes kInPlainText(",\r\n"sv);
+constexpr StopBytes kInQuotes("\""sv);
+constexpr StopBytes kInNumber(" ,\r"sv);
+constexpr StopBytes kInLine("\r"sv);
+constexpr StopBytes kInLfLine("\n"sv);
+
+// Appends the bytes up to the next stop other than NUL, or to the end of
+// the data, NUL bytes dropped. Gives whether it appended any.
+bool take_run(ByteSource& s, Text& value, const StopBytes& stops) {
+  bool took = false;
+  for (std::string_view at_hand = s.at_hand(); !at_hand.empty(); at_hand = s.at_hand()) {
+    std::size_t run = stops.run_in(at_hand);
+    if (run > 0) {
+      check_text_length(value.size() + run);
+      value.append(at_hand.data(), run);
+      s.advance(run);
+      took = true;
+    }
+    if (run == at_hand.size()) continue;  // the bytes at hand are used up: more may follow
+    if (at_hand[run] != kNul) break;
+    s.advance();
+  }
+  return took;
+}
+
+void append(Text& value, int byte) {
+  check_text_length(value.size() + 1);
+  value += static_cast<char>(byte);
+}
 
 // NUL bytes count for nothing wherever they stand, so they go with the blanks.
 void skip_blanks(ByteSource& s) {
@@ -32,11 +86,6 @@ void consume_line_end(ByteSource& s) {
   if (s.peek() == kLf) s.advance();
 }
 
-void append(Text& value, int byte) {
-  check_text_length(value.size() + 1);
-  value += static_cast<char>(byte);
-}
-
 }  // namespace
 
 Text read_text_field(ByteSource& s, FieldEnd* how) {
@@ -47,10 +96,7 @@ Text read_text_field(ByteSource& s, FieldEnd* how) {
 
   if (s.peek() == kQuote) {
     s.advance();
-    for (int b = s.peek(); b >= 0 && b != kQuote; b = s.peek()) {
-      if (b != kNul) append(value, b);
-      s.advance();
-    }
+    take_run(s, value, kInQuotes);
     if (s.peek() == kQuote) s.advance();
     skip_blanks(s);
     int b = s.peek();
@@ -65,7 +111,9 @@ Text read_text_field(ByteSource& s, FieldEnd* how) {
     }
   } else {
     bool after_lone_lf = false;
-    for (int b = s.peek();; b = s.peek()) {
+    for (;;) {
+      if (take_run(s, value, kInPlainText)) after_lone_lf = false;
+      int b = s.peek();
       if (b < 0) break;
       if (b == kComma) {
         s.advance();
@@ -78,17 +126,8 @@ Text read_text_field(ByteSource& s, FieldEnd* how) {
         break;
       }
       s.advance();
-      if (b == kNul) continue;
-      if (b == kLf) {
-        after_lone_lf = true;  // dropped, and does not end the value
-        continue;
-      }
-      if (b == kCr) {  // right after a lone LF: dropped too
-        after_lone_lf = false;
-        continue;
-      }
-      after_lone_lf = false;
-      append(value, b);
+      // An LF is dropped and does not end the value; a CR right after it is dropped too.
+      after_lone_lf = b == kLf;
     }
     std::size_t first = value.find_first_not_of(" \t");
     value.erase(0, first == Text::npos ? value.size() : first);
@@ -103,10 +142,7 @@ Integer read_number_field(ByteSource& s) {
   skip_blanks(s);
   if (s.peek() < 0) throw Failure(FailureCode::kInputPastEnd);
   Text field;
-  for (int b = s.peek(); b >= 0 && b != kBlank && b != kComma && b != kCr; b = s.peek()) {
-    if (b != kNul) append(field, b);
-    s.advance();
-  }
+  take_run(s, field, kInNumber);
   skip_blanks(s);
   if (s.peek() == kComma) {
     s.advance();
@@ -129,16 +165,28 @@ Text read_whole_line(ByteSource& s, FieldEnd* how) {
   Text value;
   bool after_lf = false;
   if (how) *how = FieldEnd::kDataEnd;
-  for (int b = s.peek(); b >= 0; b = s.peek()) {
-    if (b == kCr && !after_lf) {
+  for (;;) {
+    if (take_run(s, value, kInLine)) after_lf = value.back() == kLf;
+    if (s.peek() < 0) break;
+    if (!after_lf) {  // a CR: it ends the line unless it follows an LF
       consume_line_end(s);
       if (how) *how = FieldEnd::kLineEnd;
       break;
     }
     s.advance();
-    if (b == kNul) continue;
-    after_lf = b == kLf;
-    append(value, b);
+    append(value, kCr);
+    after_lf = false;
+  }
+  return value;
+}
+
+Text read_lf_line(ByteSource& s, FieldEnd* how) {
+  Text value;
+  take_run(s, value, kInLfLine);
+  *how = FieldEnd::kDataEnd;
+  if (s.peek() == kLf) {
+    s.advance();
+    *how = FieldEnd::kLineEnd;
   }
   return value;
 }

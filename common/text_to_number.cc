@@ -1,6 +1,7 @@
 // The text-to-number rule: decimal with exponents, &H hexadecimal, &O octal.
 #include "common/text_to_number.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@ namespace vestrel {
 namespace {
 
 constexpr int kSignificantDigits = 18;
+constexpr std::size_t kExactDigits = 15;  // 10^15 < 2^53
 
 bool is_ignored_inside(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -127,9 +129,17 @@ double text_to_number(std::string_view text) {
 
   double value = 0.0;
   if (!digits.empty()) {
-    std::string literal = digits + "e" + std::to_string(exponent + point_shift);
-    value = std::strtod(literal.c_str(), nullptr);
-    if (std::isinf(value)) throw Failure(FailureCode::kOverflow);
+    long scale = exponent + point_shift;
+    if (scale == 0 && digits.size() <= kExactDigits) {
+      // A whole number below 2^53 is exactly a double, as strtod would give it.
+      std::uint64_t whole = 0;
+      std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+      value = static_cast<double>(whole);
+    } else {
+      std::string literal = digits + "e" + std::to_string(scale);
+      value = std::strtod(literal.c_str(), nullptr);
+      if (std::isinf(value)) throw Failure(FailureCode::kOverflow);
+    }
   }
   if (negative) value = -value;
   return apply_type_letter(text.substr(at), value);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,46 @@ struct Row {
   std::string rest;  // the bytes the next read starts with
 };
 
-// Reads once from input; gives the value and what is left.
+// A text handed over a few bytes at a time, as a file comes in blocks: a
+// run of plain bytes, or a line end, may lie across two pieces.
+class PieceSource : public ByteSource {
+ public:
+  PieceSource(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
+  std::size_t position() const { return shown_ - static_cast<std::size_t>(end_ - next()); }
+
+ protected:
+  bool refill() override {
+    if (shown_ == text_.size()) return false;
+    std::size_t size = std::min(piece_, text_.size() - shown_);
+    end_ = text_.data() + shown_ + size;
+    show(text_.data() + shown_, end_);
+    shown_ += size;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t piece_;
+  std::size_t shown_ = 0;
+  const char* end_ = nullptr;
+};
+
+constexpr std::size_t kPieceSizes[] = {1, 2, 3};
+
+// Reads once from input, whole and in pieces of each size; gives the value
+// and what is left, which must be the same however the input came.
 template <typename Read>
 std::pair<std::string, std::string> read_once(const std::string& input, Read read) {
   TextSource source(input);
   std::string value = read(source);
-  return {value, input.substr(source.position())};
+  std::string rest = input.substr(source.position());
+  for (std::size_t piece : kPieceSizes) {
+    SCOPED_TRACE("in pieces of " + std::to_string(piece));
+    PieceSource pieces(input, piece);
+    EXPECT_EQ(visible(read(pieces)), visible(value));
+    EXPECT_EQ(visible(input.substr(pieces.position())), visible(rest));
+  }
+  return {value, rest};
 }
 
 void check_rows(const std::vector<Row>& rows, Text (*read)(ByteSource&)) {
@@ -180,9 +215,9 @@ TEST(FieldRule, NumberForm) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.name) + ": \"" + visible(row.input) + "\"");
-    TextSource source(row.input);
-    EXPECT_EQ(read_number_field(source), row.value);
-    EXPECT_EQ(visible(row.input.substr(source.position())), visible(row.rest));
+    auto [value, rest] = read_once(row.input, [](ByteSource& s) { return std::to_string(read_number_field(s)); });
+    EXPECT_EQ(value, std::to_string(row.value));
+    EXPECT_EQ(visible(rest), visible(row.rest));
   }
 }
 
@@ -262,6 +297,40 @@ TEST(WholeLineRule, LongLineIsFailure5) {
   std::string fits = std::string(32767, 'x') + "\r\n";
   TextSource fitting(fits);
   EXPECT_EQ(read_whole_line(fitting).size(), 32767u);
+}
+
+TEST(FieldRule, LongValueInPiecesIsFailure5) {
+  // The length is counted over every piece of the value, NUL bytes not at all.
+  std::string too_long = std::string(20000, 'x') + std::string(3, '\0') + std::string(12768, 'y') + "\r\n";
+  std::string fits = std::string(20000, 'x') + std::string(3, '\0') + std::string(12767, 'y') + "\r\nX";
+  for (std::size_t piece : {std::size_t{4096}, std::size_t{7}}) {
+    SCOPED_TRACE("in pieces of " + std::to_string(piece));
+    PieceSource long_field(too_long, piece);
+    EXPECT_FAILURE(5, read_text_field(long_field));
+    PieceSource long_line(too_long, piece);
+    EXPECT_FAILURE(5, read_whole_line(long_line));
+    PieceSource fitting(fits, piece);
+    EXPECT_EQ(read_text_field(fitting).size(), 32767u);
+    EXPECT_EQ(read_text_field(fitting), "X");
+  }
+}
+
+Text lf_line(ByteSource& s) {
+  FieldEnd how;
+  Text value = read_lf_line(s, &how);
+  return value + (how == FieldEnd::kLineEnd ? "<ended>" : "");
+}
+
+TEST(LfLineRule, Rows) {
+  check_rows(
+      {
+          {"an LF ends the line", "a b\nX", "a b<ended>", "X"},
+          {"a CR is an ordinary byte", "a\r\nX", "a\r<ended>", "X"},
+          {"NUL bytes dropped", "a\0b\0\nX"s, "ab<ended>", "X"},
+          {"no LF at the data end", "abc", "abc", ""},
+          {"an empty line", "\nX", "<ended>", "X"},
+      },
+      lf_line);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,24 @@ TEST(TextToNumber, EighteenSignificantDigits) {
   // Leading zeros are not significant.
   EXPECT_EQ(text_to_number("0.0000000000000000000012345"), 1.2345e-21);
   EXPECT_EQ(text_to_number("000000000000000000001"), 1.0);
+}
+
+// Whole numbers of up to 15 digits are taken as integers, the rest through
+// strtod: both must give the double strtod gives for the same digits.
+TEST(TextToNumber, WholeNumbersAsStrtodReadsThem) {
+  const std::vector<std::string> rows = {
+      "0",     "7",        "-7",     "32767",  "999999999999999", "1000000000000000", "9007199254740993",
+      "1 2 3", "007",      "12.",    "12.0",   "1.5",             "15E1",             "150E-1",
+      "-0",    "123456789012345678",   "100000000000000000000",
+  };
+  for (const std::string& row : rows) {
+    SCOPED_TRACE(row);
+    std::string digits;
+    for (char c : row) {
+      if (c != ' ') digits += c;
+    }
+    EXPECT_EQ(text_to_number(row), std::strtod(digits.c_str(), nullptr));
+  }
 }
 
 struct IntegerRow {
