@@ -127,11 +127,24 @@ TEST(TextToNumber, EighteenSignificantDigits) {
 // Whole numbers of up to 15 digits are taken as integers, the rest through
 // strtod: both must give the double strtod gives for the same digits.
 TEST(TextToNumber, WholeNumbersAsStrtodReadsThem) {
-  const std::vector<std::string> rows = {
-      "0",     "7",        "-7",     "32767",  "999999999999999", "1000000000000000", "9007199254740993",
-      "1 2 3", "007",      "12.",    "12.0",   "1.5",             "15E1",             "150E-1",
-      "-0",    "123456789012345678",   "100000000000000000000",
-  };
+  // The last five lie around the largest whole number taken as an integer.
+  const std::vector<std::string> rows = {"0",
+                                         "7",
+                                         "-7",
+                                         "-0",
+                                         "32767",
+                                         "007",
+                                         "1 2 3",
+                                         "12.",
+                                         "12.0",
+                                         "1.5",
+                                         "15E1",
+                                         "150E-1",
+                                         "999999999999999",
+                                         "1000000000000000",
+                                         "9007199254740993",
+                                         "123456789012345678",
+                                         "100000000000000000000"};
   for (const std::string& row : rows) {
     SCOPED_TRACE(row);
     std::string digits;
