@@ -1,10 +1,28 @@
-// Date and time texts: the seconds rounded by the hundredths.
+// The system clock over the platform's reading, and date and time texts:
+// the seconds rounded by the hundredths.
 #include "common/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 namespace vestrel {
+
+namespace {
+
+class SystemClock : public Clock {
+ public:
+  ClockReading now() override {
+    ClockReading r = platform_local_time();
+    // A leap second reads as the last of its minute: every text of a reading names a second that exists.
+    r.second = std::min(r.second, 59);
+    return r;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Clock> system_clock() { return std::make_unique<SystemClock>(); }
 
 ClockReading rounded_to_second(const ClockReading& reading) {
   ClockReading r = reading;

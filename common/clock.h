@@ -27,6 +27,9 @@ class Clock {
 // The clock of the machine, local time (TZ honoured).
 std::unique_ptr<Clock> system_clock();
 
+// Local time as the platform's own call gives it, a leap second as :60.
+ClockReading platform_local_time();
+
 // Rounded to the nearest second, the carry running through the calendar:
 // 23:59:59.60 on 31 December becomes 00:00:00 on 1 January.
 ClockReading rounded_to_second(const ClockReading& reading);

@@ -29,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kAppendScan = 128;  // a Ctrl-Z this near the end is overwritten
 constexpr char kCtrlZ = 26;
 constexpr std::chrono::milliseconds kHeldRetryPause{20};
+// Between two tries of a lock, where the system cannot wait for it.
+constexpr std::chrono::milliseconds kLockRetryPause{10};
 constexpr std::size_t kTemporaryLetters = 6;
 // A replacement's bytes are held until this many or the commit: nobody
 // sees them before the commit, and a menu of a hundred doors is one write.
@@ -77,11 +79,14 @@ FailureCode failure_for(CallError error, CallUse use) {
       if (use == CallUse::kOpen) return FailureCode::kFileNotFound;
       return use == CallUse::kCreate ? FailureCode::kPathNotFound : FailureCode::kDeviceIoError;
     case CallError::kNoPath: return FailureCode::kPathNotFound;
+    case CallError::kHeld:
     case CallError::kDenied: return FailureCode::kPermissionDenied;
     case CallError::kBadName: return FailureCode::kPathFileAccessError;
     case CallError::kTooManyFiles: return FailureCode::kTooManyFiles;
     case CallError::kDiskFull: return FailureCode::kDiskFull;
     case CallError::kDevice: return FailureCode::kDeviceIoError;
+    case CallError::kNone:
+    case CallError::kExists:
     case CallError::kOther: break;
   }
   return use == CallUse::kTransfer ? FailureCode::kDeviceIoError : FailureCode::kPathFileAccessError;
@@ -105,6 +110,33 @@ std::string join_path(const PlatformFiles& calls, const std::string& dir, std::s
   if (dir.empty()) return std::string(name);
   if (dir.back() == calls.separator()) return dir + std::string(name);
   return dir + calls.separator() + std::string(name);
+}
+
+// Opening for reading finds a file or not; every other way makes one. A
+// file that must be there and is not, or must not be and is, opens none.
+std::unique_ptr<PlatformFile> open_file(PlatformFiles& calls, const std::string& path, OpenFor how,
+                                        const PathStatus& like = {}) {
+  Opened opened = calls.open(path, how, like);
+  if (opened.error == CallError::kNone) return std::move(opened.file);
+  if (how == OpenFor::kUpdateExisting && opened.error == CallError::kNoFile) return nullptr;
+  if (how == OpenFor::kNew && opened.error == CallError::kExists) return nullptr;
+  throw Failure(failure_for(opened.error, how == OpenFor::kReading ? CallUse::kOpen : CallUse::kCreate));
+}
+
+// False while another process holds the target.
+bool move_file(PlatformFiles& calls, const std::string& from, const std::string& to) {
+  CallError error = calls.move_over(from, to);
+  if (error == CallError::kHeld) return false;
+  if (error != CallError::kNone) throw Failure(failure_for(error, CallUse::kTransfer));
+  return true;
+}
+
+// False while another process holds the file; one that is not there is no failure.
+bool remove_file(PlatformFiles& calls, const std::string& path) {
+  CallError error = calls.remove(path);
+  if (error == CallError::kHeld) return false;
+  if (error != CallError::kNone && error != CallError::kNoFile) throw Failure(failure_for(error, CallUse::kCreate));
+  return true;
 }
 
 // Waits until retry succeeds while another process holds a file, as long
@@ -276,7 +308,7 @@ class Replacement : public WritableFile {
     unsynced_.before_change_in(dir_);
     // A node that shows the menu may hold it open, and Windows will not
     // move a file over one that is open: wait for it, then give up whole.
-    if (!while_held([&] { return calls_.move_over(path(temporary_), path(target_)); })) {
+    if (!while_held([&] { return move_file(calls_, path(temporary_), path(target_)); })) {
       abandon();
       throw Failure(FailureCode::kPermissionDenied);  // named by the path the caller gave
     }
@@ -290,7 +322,7 @@ class Replacement : public WritableFile {
     file_.reset();
     if (!temporary_.empty()) {
       try {
-        calls_.remove(path(temporary_));
+        remove_file(calls_, path(temporary_));
         seen_.gone(dir_, temporary_);
       } catch (const Failure&) {
         // left for the dead-temporary search of a later run
@@ -422,7 +454,7 @@ class RuledFileSystem : public FileSystem {
     Lookup found = look_up(dos_path);
     if (found.path.empty() || !found.status.exists) throw Failure(FailureCode::kFileNotFound);
     if (followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
-    auto file = calls_.open_read(found.path);
+    auto file = open_file(calls_, found.path, OpenFor::kReading);
     // A run killed while it replaced this file left its temporary file
     // beside it; a later run that only reads the file clears it too.
     remove_dead_temporaries(found);
@@ -447,7 +479,7 @@ class RuledFileSystem : public FileSystem {
     std::string prefix = "." + found.name + "." + std::string(calls_.process_mark()) + process_ + ".";
     for (int attempt = 0;; ++attempt) {
       std::string temporary = prefix + temporary_letters();
-      if (auto file = calls_.create_new(join(found.dir, temporary), old)) {
+      if (auto file = open_file(calls_, join(found.dir, temporary), OpenFor::kNew, old)) {
         return std::make_unique<Replacement>(calls_, unsynced_, seen_, found.dir, found.name, temporary,
                                              std::move(file));
       }
@@ -459,7 +491,7 @@ class RuledFileSystem : public FileSystem {
     Lookup found = look_up(dos_path);
     if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
     check_writable(found.path, followed(found));
-    auto file = calls_.open_update(found.path);
+    auto file = open_file(calls_, found.path, OpenFor::kUpdate);
     if (!found.status.exists) seen_.made(found.dir, found.name);
     return std::make_unique<Appender>(std::move(file));
   }
@@ -470,7 +502,7 @@ class RuledFileSystem : public FileSystem {
     if (!found.status.exists) return nullptr;
     check_writable(found.path, followed(found));
     // Not made when it went meanwhile: only the sysop makes it.
-    std::unique_ptr<PlatformFile> file = calls_.open_existing_for_update(found.path);
+    std::unique_ptr<PlatformFile> file = open_file(calls_, found.path, OpenFor::kUpdateExisting);
     if (!file) return nullptr;
     return std::make_unique<Appender>(std::move(file));
   }
@@ -482,7 +514,7 @@ class RuledFileSystem : public FileSystem {
     PathStatus named = followed(found);
     check_writable(found.path, named.exists ? named : found.status);
     unsynced_.before_change_in(found.dir);
-    if (!while_held([&] { return calls_.remove(found.path); })) throw Failure(FailureCode::kPermissionDenied);
+    if (!while_held([&] { return remove_file(calls_, found.path); })) throw Failure(FailureCode::kPermissionDenied);
     seen_.gone(found.dir, found.name);
     unsynced_.changed_in(found.dir);
   }
@@ -505,13 +537,15 @@ class RuledFileSystem : public FileSystem {
     try {
       Lookup found = find_in(std::move(dir), lock_name);
       if (found.status.exists && followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
-      auto file = calls_.open_lock(found.path);
+      auto file = open_file(calls_, found.path, OpenFor::kLock);
       if (!found.status.exists) seen_.made(found.dir, found.name);
       auto deadline = Clock::now() + timeout;
       for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (file->lock_byte_zero(std::max(left, std::chrono::milliseconds(0)))) break;
+        auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                             std::chrono::milliseconds(0));
+        if (file->lock_byte_zero(left)) break;
         if (Clock::now() >= deadline) throw Failure(FailureCode::kPermissionDenied);
+        std::this_thread::sleep_for(std::min(left, kLockRetryPause));
       }
       return std::make_unique<HeldLock>(std::move(file));
     } catch (Failure& failure) {
@@ -711,7 +745,7 @@ class RuledFileSystem : public FileSystem {
     }
     for (auto it = dead->begin(); it != dead->end();) {
       if (equal_ignoring_case(it->second, found.name)) {
-        calls_.remove(join(found.dir, it->first));
+        remove_file(calls_, join(found.dir, it->first));
         seen_.gone(found.dir, it->first);
         it = dead->erase(it);
       } else {

@@ -22,6 +22,7 @@ namespace {
 CallError error_of(int err) {
   switch (err) {
     case ENOENT: return CallError::kNoFile;
+    case EEXIST: return CallError::kExists;
     case ENOTDIR:
     case ELOOP: return CallError::kNoPath;
     case EACCES:
@@ -101,6 +102,17 @@ bool wait_for_lock(int fd, const struct flock& region, std::chrono::milliseconds
   return false;
 }
 
+int flags_of(OpenFor how) {
+  switch (how) {
+    case OpenFor::kReading: return O_RDONLY;
+    case OpenFor::kUpdateExisting: return O_RDWR;
+    case OpenFor::kUpdate:
+    case OpenFor::kLock: return O_RDWR | O_CREAT;
+    case OpenFor::kNew: break;
+  }
+  return O_RDWR | O_CREAT | O_EXCL;
+}
+
 class PosixFile : public PlatformFile {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -147,19 +159,9 @@ class PosixFile : public PlatformFile {
     return wait.count() > 0 && wait_for_lock(fd_, region, wait);
   }
 
-  int fd() const { return fd_; }
-
  private:
   int fd_;
 };
-
-// None when the error is absent: the file is not there, or already is.
-std::unique_ptr<PosixFile> open_file(const std::string& path, int flags, CallUse use, int absent = 0) {
-  int fd = again([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
-  if (fd < 0 && errno == absent) return nullptr;
-  if (fd < 0) fail(use);
-  return std::make_unique<PosixFile>(fd);
-}
 
 class PosixFiles : public PlatformFiles {
  public:
@@ -219,32 +221,19 @@ class PosixFiles : public PlatformFiles {
     return result;
   }
 
-  std::unique_ptr<PlatformFile> open_read(const std::string& path) override {
-    return open_file(path, O_RDONLY, CallUse::kOpen);
-  }
-  std::unique_ptr<PlatformFile> open_update(const std::string& path) override {
-    return open_file(path, O_RDWR | O_CREAT, CallUse::kCreate);
-  }
-  std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) override {
-    return open_file(path, O_RDWR, CallUse::kCreate, ENOENT);
-  }
-  std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
-    return open_file(path, O_RDWR | O_CREAT, CallUse::kCreate);
+  Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
+    int fd = again([&] { return ::open(path.c_str(), flags_of(how) | O_CLOEXEC, 0666); });
+    if (fd < 0) return {nullptr, error_of(errno)};
+    if (how == OpenFor::kNew && like.exists) fchmod(fd, static_cast<mode_t>(like.mode));
+    return {std::make_unique<PosixFile>(fd)};
   }
 
-  std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) override {
-    auto file = open_file(path, O_RDWR | O_CREAT | O_EXCL, CallUse::kCreate, EEXIST);
-    if (file && like.exists) fchmod(file->fd(), static_cast<mode_t>(like.mode));
-    return file;
+  // Nothing holds a file against a rename or an unlink here.
+  CallError move_over(const std::string& from, const std::string& to) override {
+    return rename(from.c_str(), to.c_str()) == 0 ? CallError::kNone : error_of(errno);
   }
-
-  bool move_over(const std::string& from, const std::string& to) override {
-    if (rename(from.c_str(), to.c_str()) != 0) fail(CallUse::kTransfer);
-    return true;
-  }
-  bool remove(const std::string& path) override {
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) fail(CallUse::kCreate);
-    return true;
+  CallError remove(const std::string& path) override {
+    return unlink(path.c_str()) == 0 ? CallError::kNone : error_of(errno);
   }
   void sync_directory(const std::string& dir) override {
     int fd = again([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });

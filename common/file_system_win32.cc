@@ -17,6 +17,8 @@ namespace {
 CallError error_of(DWORD err) {
   switch (err) {
     case ERROR_FILE_NOT_FOUND: return CallError::kNoFile;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return CallError::kExists;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
@@ -52,6 +54,28 @@ std::string narrow(std::wstring_view text) {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How CreateFileW opens a file for each use: who else may open it meanwhile,
+// and what it does when the file is there or not.
+struct Way {
+  DWORD access;
+  DWORD share;
+  DWORD disposition;
+  DWORD flags;
+};
+
+Way way_of(OpenFor how) {
+  constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+  constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  switch (how) {
+    case OpenFor::kReading: return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN};
+    case OpenFor::kUpdate: return {kReadWrite, kShareReadWrite, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL};
+    case OpenFor::kUpdateExisting: return {kReadWrite, kShareReadWrite, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
+    case OpenFor::kLock: return {kReadWrite, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL};
+    case OpenFor::kNew: break;
+  }
+  return {kReadWrite, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_NORMAL};
+}
 
 OVERLAPPED at_offset(std::uint64_t offset) {
   OVERLAPPED at{};
@@ -103,15 +127,14 @@ class WindowsFile : public PlatformFile {
     if (!CloseHandle(h)) fail(CallUse::kTransfer);
   }
   // wine leaves a lock wait on an overlapped handle undone, and a plain
-  // wait cannot be bounded: the lock is tried, and after a pause tried again.
-  bool lock_byte_zero(std::chrono::milliseconds wait) override {
+  // wait cannot be bounded: the lock is only tried.
+  bool lock_byte_zero(std::chrono::milliseconds) override {
     OVERLAPPED at{};
     if (LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
     DWORD err = GetLastError();
     if (err != ERROR_LOCK_VIOLATION && err != ERROR_SHARING_VIOLATION && err != ERROR_IO_PENDING) {
       fail(CallUse::kOpen, err);
     }
-    if (wait.count() > 0) Sleep(static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(wait.count(), 10)));
     return false;
   }
   void unlock_byte_zero() override {
@@ -122,16 +145,6 @@ class WindowsFile : public PlatformFile {
  private:
   HANDLE h_;
 };
-
-// None when the error is absent: the file is not there, or already is.
-std::unique_ptr<PlatformFile> open_file(const std::string& path, DWORD access, DWORD share, DWORD disposition,
-                                        DWORD flags, CallUse use, DWORD absent = ERROR_SUCCESS) {
-  HANDLE h = CreateFileW(wide(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
-  if (h != INVALID_HANDLE_VALUE) return std::make_unique<WindowsFile>(h);
-  DWORD err = GetLastError();
-  if (err == absent || (absent == ERROR_FILE_EXISTS && err == ERROR_ALREADY_EXISTS)) return nullptr;
-  fail(use, err);
-}
 
 // The absolute path of a short one, "X:" or "\": a drive's current directory, the current drive's root.
 std::string full_path(const wchar_t* path) {
@@ -206,36 +219,24 @@ class WindowsFiles : public PlatformFiles {
   }
   std::string link_target(const std::string&) override { return {}; }
 
-  std::unique_ptr<PlatformFile> open_read(const std::string& path) override {
-    return open_file(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, CallUse::kOpen);
-  }
-  std::unique_ptr<PlatformFile> open_update(const std::string& path) override {
-    return open_file(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, CallUse::kCreate);
-  }
-  std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) override {
-    return open_file(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, CallUse::kCreate, ERROR_FILE_NOT_FOUND);
-  }
-  std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
-    return open_file(path, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                     CallUse::kCreate);
-  }
-  std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) override {
-    DWORD kept = like.exists ? like.mode & kKeptAttributes : 0;
-    return open_file(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
-                     kept ? kept : FILE_ATTRIBUTE_NORMAL, CallUse::kCreate, ERROR_FILE_EXISTS);
+  Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
+    Way way = way_of(how);
+    if (DWORD kept = how == OpenFor::kNew && like.exists ? like.mode & kKeptAttributes : 0) way.flags = kept;
+    HANDLE h = CreateFileW(wide(path).c_str(), way.access, way.share, nullptr, way.disposition, way.flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {nullptr, error_of(GetLastError())};
+    return {std::make_unique<WindowsFile>(h)};
   }
 
-  bool move_over(const std::string& from, const std::string& to) override {
+  // Windows will not move or delete a file another process has open, and
+  // says so as a denial.
+  CallError move_over(const std::string& from, const std::string& to) override {
     if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return true;
+      return CallError::kNone;
     }
-    return held_else_fail();
+    return held_or_error(GetLastError());
   }
-  bool remove(const std::string& path) override {
-    if (DeleteFileW(wide(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
-    return held_else_fail();
+  CallError remove(const std::string& path) override {
+    return DeleteFileW(wide(path).c_str()) ? CallError::kNone : held_or_error(GetLastError());
   }
   // MOVEFILE_WRITE_THROUGH made each move durable.
   void sync_directory(const std::string&) override {}
@@ -253,11 +254,11 @@ class WindowsFiles : public PlatformFiles {
   std::string_view process_mark() const override { return "w"; }
 
  private:
-  // Another process holds the file open: false; any other error fails.
-  static bool held_else_fail() {
-    DWORD err = GetLastError();
-    if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) return false;
-    fail(CallUse::kTransfer, err);
+  static CallError held_or_error(DWORD err) {
+    if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) {
+      return CallError::kHeld;
+    }
+    return error_of(err);
   }
 };
 

@@ -16,9 +16,23 @@
 
 namespace vestrel {
 
-// A platform call's error as the runtime tells errors apart; which failure
-// it is depends on what the call was for.
-enum class CallError { kNoFile, kNoPath, kDenied, kBadName, kTooManyFiles, kDiskFull, kDevice, kOther };
+// A platform call's error as the runtime tells errors apart (kNone: it did
+// what was asked); which failure it is depends on what the call was for.
+// kHeld: another process has the file open, and the system will not change
+// it while it does.
+enum class CallError {
+  kNone,
+  kNoFile,
+  kNoPath,
+  kExists,
+  kHeld,
+  kDenied,
+  kBadName,
+  kTooManyFiles,
+  kDiskFull,
+  kDevice,
+  kOther
+};
 // Opening what is there, making a file, or moving bytes or names.
 enum class CallUse { kOpen, kCreate, kTransfer };
 FailureCode failure_for(CallError error, CallUse use);
@@ -49,11 +63,24 @@ class PlatformFile {
   virtual void sync() = 0;
   virtual void close() = 0;
   // An exclusive lock on byte 0, which every node takes, waiting for it up
-  // to wait (or, where a wait cannot be bounded, a short pause); false when
-  // another holds it still. Closing lets it go.
+  // to wait where the system can bound such a wait (elsewhere not at all);
+  // false when another holds it still. Closing lets it go.
   virtual bool lock_byte_zero(std::chrono::milliseconds wait) = 0;
   // Before the close, on a system that lets go only some time after it.
   virtual void unlock_byte_zero() {}
+};
+
+enum class OpenFor {
+  kReading,
+  kUpdate,          // reading and writing, made when missing; others may read it meanwhile
+  kUpdateExisting,  // the same, only when the file is there
+  kLock,            // made when missing, open to every other node at once
+  kNew,             // a file that was not there, with what a replacement keeps of like (when it exists)
+};
+
+struct Opened {
+  std::unique_ptr<PlatformFile> file;
+  CallError error = CallError::kNone;
 };
 
 class PlatformFiles {
@@ -83,22 +110,13 @@ class PlatformFiles {
   // The file a link names, "" when there is none.
   virtual std::string link_target(const std::string& path) = 0;
 
-  virtual std::unique_ptr<PlatformFile> open_read(const std::string& path) = 0;
-  // Reading and writing, made when missing; others may read it meanwhile.
-  virtual std::unique_ptr<PlatformFile> open_update(const std::string& path) = 0;
-  // The same, only when the file is there: none when it is not.
-  virtual std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) = 0;
-  // The lock file: made when missing, open to every other node at once.
-  virtual std::unique_ptr<PlatformFile> open_lock(const std::string& path) = 0;
-  // A file that was not there, with what a replacement keeps of like (when
-  // it exists); none when the name is taken.
-  virtual std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) = 0;
+  // The file opened as asked, or the error that kept it shut.
+  virtual Opened open(const std::string& path, OpenFor how, const PathStatus& like) = 0;
 
-  // false when another process has the target open and the system will not
-  // move a file over it while it does.
-  virtual bool move_over(const std::string& from, const std::string& to) = 0;
-  // false likewise; a file that is not there is no failure.
-  virtual bool remove(const std::string& path) = 0;
+  // Some other process's hold on the target is kHeld; a file that is not
+  // there to remove is kNoFile.
+  virtual CallError move_over(const std::string& from, const std::string& to) = 0;
+  virtual CallError remove(const std::string& path) = 0;
   // The names of the directory reach the disk.
   virtual void sync_directory(const std::string& dir) = 0;
 

@@ -134,25 +134,15 @@ class FailingCalls : public PlatformFiles {
   std::string link_target(const std::string& path) override {
     return call([&] { return real_.link_target(path); });
   }
-  std::unique_ptr<PlatformFile> open_read(const std::string& path) override {
-    return wrapped(call([&] { return real_.open_read(path); }));
+  Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
+    Opened opened = call([&] { return real_.open(path, how, like); });
+    opened.file = wrapped(std::move(opened.file));
+    return opened;
   }
-  std::unique_ptr<PlatformFile> open_update(const std::string& path) override {
-    return wrapped(call([&] { return real_.open_update(path); }));
-  }
-  std::unique_ptr<PlatformFile> open_existing_for_update(const std::string& path) override {
-    return wrapped(call([&] { return real_.open_existing_for_update(path); }));
-  }
-  std::unique_ptr<PlatformFile> open_lock(const std::string& path) override {
-    return wrapped(call([&] { return real_.open_lock(path); }));
-  }
-  std::unique_ptr<PlatformFile> create_new(const std::string& path, const PathStatus& like) override {
-    return wrapped(call([&] { return real_.create_new(path, like); }));
-  }
-  bool move_over(const std::string& from, const std::string& to) override {
+  CallError move_over(const std::string& from, const std::string& to) override {
     return call([&] { return real_.move_over(from, to); });
   }
-  bool remove(const std::string& path) override {
+  CallError remove(const std::string& path) override {
     return call([&] { return real_.remove(path); });
   }
   // The platform tells nothing of this one.
