@@ -16,6 +16,7 @@ namespace {
 constexpr int kCtrlC = 0x03;
 constexpr unsigned char kEscape = 0x1B;
 constexpr int kLongestPause = 24 * 60 * 60;  // seconds; keeps the wait within every platform's reach
+constexpr int kDefaultWidth = 80;            // of a screen that does not say
 
 // The ANSI sequence that sets a colour of the 16-colour text palette
 // (foreground 0-15, background 0-7), or that gives the terminal back its own
@@ -29,7 +30,7 @@ std::string ansi_colour(bool coloured, int foreground, int background) {
 }  // namespace
 
 ConsoleTerminal::ConsoleTerminal(std::unique_ptr<TerminalDevice> device)
-    : device_(std::move(device)), keys_(*device_), in_tty_(device_->input_is_terminal()),
+    : device_(std::move(device)), input_(*device_), keys_(input_), in_tty_(device_->input_is_terminal()),
       out_tty_(device_->output_is_terminal()),
       // A terminal that turns LF into CR LF itself gets LF alone, or every line end would carry two CRs.
       line_end_(out_tty_ && !device_->output_adds_cr() ? "\r\n" : "\n") {}
@@ -91,7 +92,7 @@ std::optional<Text> ConsoleTerminal::read_line() { return in_tty_ ? edit_line() 
 
 // Echoed, so that the output reads as the screen would.
 std::optional<Text> ConsoleTerminal::take_line() {
-  std::optional<Text> line = take_piped_line([this] { return device_->next(); });
+  std::optional<Text> line = take_piped_line([this] { return input_.next(); });
   if (!line) return line;
   write(*line);
   line_end();
@@ -100,6 +101,7 @@ std::optional<Text> ConsoleTerminal::take_line() {
 
 std::optional<Text> ConsoleTerminal::edit_line() {
   int width = device_->width();
+  if (width <= 0) width = kDefaultWidth;
   std::size_t start = out_tty_ ? cells_ % static_cast<std::size_t>(width) : 0;
   // The cursor waits at the right edge: begin the line on the next row.
   if (out_tty_ && cells_ > 0 && start == 0) device_->write("\r\n");
@@ -120,7 +122,7 @@ std::optional<Text> ConsoleTerminal::edit_line() {
 
 std::optional<unsigned char> ConsoleTerminal::read_key() {
   if (!in_tty_) {
-    int b = device_->next();
+    int b = input_.next();
     if (b < 0 || b == kCtrlC) return std::nullopt;
     return static_cast<unsigned char>(b);
   }
@@ -139,14 +141,14 @@ void ConsoleTerminal::pause(int seconds) {
   if (seconds <= 0) return;
   int wait_ms = 1000 * std::min(seconds, kLongestPause);
   if (!in_tty_) {
-    device_->wait(wait_ms);  // input that waits stays for the next prompt
+    input_.wait(wait_ms);  // input that waits stays for the next prompt
     return;
   }
   device_->enter_raw_mode();
   // The key ends the pause and goes, with the rest of its escape sequence, so that none of it reaches the next prompt.
-  if (keys_.holds_byte() || device_->wait(wait_ms)) {
+  if (keys_.holds_byte() || input_.wait(wait_ms)) {
     keys_.forget_held_byte();
-    device_->discard_input();
+    input_.discard();
   }
 }
 

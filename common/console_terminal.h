@@ -9,6 +9,7 @@
 
 #include "common/terminal.h"
 #include "common/terminal_device.h"
+#include "common/terminal_input.h"
 #include "common/terminal_keys.h"
 
 namespace vestrel {
@@ -35,6 +36,7 @@ class ConsoleTerminal : public Terminal {
   std::string colour_sequence() const;
 
   std::unique_ptr<TerminalDevice> device_;
+  TerminalInput input_;
   KeyReader keys_;
   bool in_tty_;
   bool out_tty_;

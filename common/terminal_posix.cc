@@ -8,9 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -22,7 +20,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr int kDefaultWidth = 80;
 constexpr std::size_t kDiscardBuffer = 64;  // a key and the rest of its escape sequence
 
 void write_all(int fd, std::string_view bytes) {
@@ -34,30 +31,16 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
-// One byte of input, or -1 at the end of input or when it cannot be read.
-int read_byte(int fd) {
-  for (;;) {
-    unsigned char byte = 0;
-    ssize_t got = ::read(fd, &byte, 1);
-    if (got == 1) return byte;
-    if (got < 0 && errno == EINTR) continue;
-    return -1;
-  }
-}
-
-// True as soon as input, or its end, is waiting; false after timeout_ms without.
-bool wait_for_input(int fd, int timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  bool watch = true;
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd poll_fd{fd, POLLIN, 0};
-    int ready = ::poll(&poll_fd, watch ? 1 : 0, static_cast<int>(std::max<decltype(left)>(left, 0)));
-    if (ready == 0) return false;
-    if (ready > 0 && !(poll_fd.revents & POLLNVAL)) return true;
-    if (ready > 0 || errno != EINTR) watch = false;  // nothing to watch: just wait the time out
-  }
+// Whether input, or its end, waits by the time timeout_ms is up.
+Taken wait_for_input(int fd, int timeout_ms) {
+  pollfd poll_fd{fd, POLLIN, 0};
+  int ready = ::poll(&poll_fd, 1, timeout_ms);
+  if (ready == 0) return Taken::kTimeUp;
+  if (ready > 0 && !(poll_fd.revents & POLLNVAL)) return Taken::kInput;
+  if (ready < 0 && errno == EINTR) return Taken::kNothingYet;
+  // Nothing to watch: just wait the time out.
+  ::poll(nullptr, 0, timeout_ms);
+  return Taken::kTimeUp;
 }
 
 // The mode to put back on the exit paths that run no destructors.
@@ -163,12 +146,20 @@ class DescriptorDevice : public TerminalDevice {
 
   int width() override {
     winsize size{};
-    if (::ioctl(display(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return kDefaultWidth;
+    return ::ioctl(display(), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
   }
 
-  int next() override { return read_byte(in_); }
-  bool wait(int timeout_ms) override { return wait_for_input(in_, timeout_ms); }
+  Taken take_input(std::string& bytes, int timeout_ms) override {
+    if (timeout_ms != kWaitForever) {
+      if (Taken waited = wait_for_input(in_, timeout_ms); waited != Taken::kInput) return waited;
+    }
+    char byte = 0;
+    ssize_t got = ::read(in_, &byte, 1);
+    if (got < 0 && errno == EINTR) return Taken::kNothingYet;
+    if (got != 1) return Taken::kEnded;
+    bytes += byte;
+    return Taken::kInput;
+  }
 
   void enter_raw_mode() override {
     if (!raw_) raw_ = std::make_unique<RawMode>(in_);
@@ -176,7 +167,7 @@ class DescriptorDevice : public TerminalDevice {
 
   void discard_input() override {
     char keys[kDiscardBuffer];
-    if (!wait_for_input(in_, 0)) return;
+    if (wait_for_input(in_, 0) != Taken::kInput) return;
     while (::read(in_, keys, sizeof keys) < 0 && errno == EINTR) {
     }
   }

@@ -6,12 +6,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "common/console_terminal.h"
 #include "common/cp437.h"
@@ -21,10 +19,9 @@ namespace vestrel {
 
 namespace {
 
-constexpr int kDefaultWidth = 80;
 constexpr DWORD kConsoleModeForOutput = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-
-using Clock = std::chrono::steady_clock;
+// How long a wait on a pipe sleeps between two looks at it.
+constexpr DWORD kPipeLookPause = 10;
 
 bool is_console(HANDLE h, DWORD* mode) { return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, mode); }
 
@@ -93,6 +90,7 @@ class ConsoleDevice : public TerminalDevice {
   ConsoleDevice(HANDLE in, HANDLE out) : in_(in), out_(out) {
     out_console_ = is_console(out_, &out_mode_);
     in_console_ = is_console(in_, &in_mode_);
+    in_type_ = in_console_ ? FILE_TYPE_CHAR : GetFileType(in_);
     if (out_console_) {
       vt_ = SetConsoleMode(out_, out_mode_ | kConsoleModeForOutput);
       CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -122,40 +120,29 @@ class ConsoleDevice : public TerminalDevice {
   int width() override {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     HANDLE screen = display();
-    if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info) && info.dwSize.X > 0) {
-      return info.dwSize.X;
-    }
-    return kDefaultWidth;
+    if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info)) return 0;
+    return info.dwSize.X;
   }
 
-  int next() override {
-    while (at_ >= pending_.size()) {
-      if (ended_) return -1;
-      take_input(INFINITE);
+  Taken take_input(std::string& bytes, int timeout_ms) override {
+    if (in_console_) return take_keys(bytes, timeout_ms == kWaitForever ? INFINITE : static_cast<DWORD>(timeout_ms));
+    // A file or a device always holds bytes; only a pipe can be asked, and
+    // only by looking; input that is no file at all never holds any.
+    DWORD available = 0;
+    bool none =
+        in_type_ == FILE_TYPE_UNKNOWN ||
+        (in_type_ == FILE_TYPE_PIPE && PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr) && available == 0);
+    if (none && timeout_ms != kWaitForever) {
+      auto wait = static_cast<DWORD>(timeout_ms);
+      DWORD pause = in_type_ == FILE_TYPE_PIPE ? std::min(wait, kPipeLookPause) : wait;
+      Sleep(pause);
+      return pause == wait ? Taken::kTimeUp : Taken::kNothingYet;
     }
-    return static_cast<unsigned char>(pending_[at_++]);
-  }
-
-  bool wait(int timeout_ms) override {
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    DWORD type = in_console_ ? FILE_TYPE_CHAR : GetFileType(in_);
-    for (;;) {
-      if (at_ < pending_.size() || ended_) return true;
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (in_console_) {
-        if (left <= 0) return false;
-        take_input(static_cast<DWORD>(left));
-        continue;
-      }
-      // A file or a device always holds bytes; only a pipe can be asked, and only by looking.
-      if (type == FILE_TYPE_DISK || type == FILE_TYPE_CHAR) return true;
-      DWORD available = 0;
-      if (type == FILE_TYPE_PIPE && (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr) || available > 0)) {
-        return true;
-      }
-      if (left <= 0) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    char byte = 0;
+    DWORD got = 0;
+    if (!ReadFile(in_, &byte, 1, &got, nullptr) || got == 0) return Taken::kEnded;
+    bytes += byte;
+    return Taken::kInput;
   }
 
   void enter_raw_mode() override {
@@ -170,8 +157,7 @@ class ConsoleDevice : public TerminalDevice {
   }
 
   void discard_input() override {
-    pending_.clear();
-    at_ = 0;
+    if (in_console_) FlushConsoleInputBuffer(in_);
   }
 
   bool takes_ansi() const override { return vt_; }
@@ -192,30 +178,21 @@ class ConsoleDevice : public TerminalDevice {
   }
 
  private:
-  // More input into pending_: the console's key events, or a pipe's or file's bytes.
-  void take_input(DWORD timeout_ms) {
-    if (at_ >= pending_.size()) discard_input();
-    if (!in_console_) {
-      char buffer[4096];
-      DWORD got = 0;
-      if (!ReadFile(in_, buffer, sizeof buffer, &got, nullptr) || got == 0) ended_ = true;
-      pending_.append(buffer, got);
-      return;
-    }
+  // The bytes of the key events that come within the time.
+  Taken take_keys(std::string& bytes, DWORD timeout_ms) {
     DWORD waited = WaitForSingleObject(in_, timeout_ms);
-    if (waited == WAIT_TIMEOUT) return;
+    if (waited == WAIT_TIMEOUT) return Taken::kTimeUp;
     INPUT_RECORD records[64];
     DWORD count = 0;
-    if (waited != WAIT_OBJECT_0 || !ReadConsoleInputW(in_, records, 64, &count)) {
-      ended_ = true;
-      return;
-    }
+    if (waited != WAIT_OBJECT_0 || !ReadConsoleInputW(in_, records, 64, &count)) return Taken::kEnded;
+    std::size_t before = bytes.size();
     for (DWORD i = 0; i < count; ++i) {
       if (records[i].EventType != KEY_EVENT || !records[i].Event.KeyEvent.bKeyDown) continue;
       const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-      std::string bytes = key_bytes(key, high_surrogate_);
-      for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) pending_ += bytes;
+      std::string typed = key_bytes(key, high_surrogate_);
+      for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) bytes += typed;
     }
+    return bytes.size() > before ? Taken::kInput : Taken::kNothingYet;
   }
 
   // Editing shows on the console that is typed at, also when the output goes elsewhere.
@@ -239,12 +216,10 @@ class ConsoleDevice : public TerminalDevice {
   DWORD in_mode_ = 0;
   bool out_console_ = false;
   bool in_console_ = false;
+  DWORD in_type_ = FILE_TYPE_UNKNOWN;
   bool vt_ = false;
   bool raw_ = false;
   WORD original_attributes_ = 7;
-  std::string pending_;  // input taken and not yet read
-  std::size_t at_ = 0;
-  bool ended_ = false;
   char16_t high_surrogate_ = 0;
 };
 

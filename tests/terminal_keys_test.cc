@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/terminal_input.h"
 #include "tests/test_util.h"
 
 namespace vestrel {
@@ -64,7 +65,8 @@ TEST(KeyReader, OneKeyEachAndTheNextWhereItEnds) {
     FakeConsole console;
     console.typed = {c.typed};
     FakeTerminalDevice device(console);
-    KeyReader reader(device);
+    TerminalInput input(device);
+    KeyReader reader(input);
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < c.keys.size(); ++i) keys.push_back(described(reader.next()));
     EXPECT_EQ(keys, c.keys);

@@ -94,21 +94,19 @@ std::optional<Text> FakeTerminal::read_line() {
   return line;
 }
 
-int FakeTerminalDevice::next() {
+// One byte at a time, as a pipe gives them.
+Taken FakeTerminalDevice::take_input(std::string& bytes, int timeout_ms) {
   std::deque<std::string>& typed = console_.typed;
-  while (!typed.empty() && typed.front().empty()) typed.pop_front();
-  if (typed.empty()) return -1;
-  auto b = static_cast<unsigned char>(typed.front().front());
+  if (typed.empty()) return Taken::kEnded;
+  if (typed.front().empty()) {
+    typed.pop_front();  // the burst is over; the next comes after the time out
+    if (timeout_ms == kWaitForever) return Taken::kNothingYet;
+    console_.events += "<wait " + std::to_string(timeout_ms) + ">";
+    return Taken::kTimeUp;
+  }
+  bytes += typed.front().front();
   typed.front().erase(0, 1);
-  return b;
-}
-
-bool FakeTerminalDevice::wait(int timeout_ms) {
-  std::deque<std::string>& typed = console_.typed;
-  if (typed.empty() || !typed.front().empty()) return true;
-  console_.events += "<wait " + std::to_string(timeout_ms) + ">";
-  typed.pop_front();  // the burst is over; the next comes after the time out
-  return false;
+  return Taken::kInput;
 }
 
 void FakeTerminalDevice::enter_raw_mode() {

@@ -108,8 +108,7 @@ class FakeTerminalDevice : public TerminalDevice {
   void write(std::string_view bytes) override { console_.written += bytes; }
   void show(std::string_view utf8) override { console_.shown += utf8; }
   int width() override { return console_.width; }
-  int next() override;
-  bool wait(int timeout_ms) override;
+  Taken take_input(std::string& bytes, int timeout_ms) override;
   void enter_raw_mode() override;
   void discard_input() override;
   bool takes_ansi() const override { return console_.takes_ansi; }
