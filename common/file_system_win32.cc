@@ -24,9 +24,9 @@ CallError error_of(DWORD err) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY: return CallError::kNoPath;
-    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return CallError::kHeld;
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT: return CallError::kDenied;
     case ERROR_INVALID_NAME:
     case ERROR_FILENAME_EXCED_RANGE:
@@ -38,6 +38,10 @@ CallError error_of(DWORD err) {
     default: return CallError::kOther;
   }
 }
+
+// Windows will not move or delete a file another process has open, and
+// says so as a denial.
+CallError held_or_error(DWORD err) { return err == ERROR_ACCESS_DENIED ? CallError::kHeld : error_of(err); }
 
 [[noreturn]] void fail(CallUse use, DWORD err = GetLastError()) { throw Failure(failure_for(error_of(err), use)); }
 
@@ -132,7 +136,7 @@ class WindowsFile : public PlatformFile {
     OVERLAPPED at{};
     if (LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
     DWORD err = GetLastError();
-    if (err != ERROR_LOCK_VIOLATION && err != ERROR_SHARING_VIOLATION && err != ERROR_IO_PENDING) {
+    if (error_of(err) != CallError::kHeld && err != ERROR_IO_PENDING) {
       fail(CallUse::kOpen, err);
     }
     return false;
@@ -227,8 +231,6 @@ class WindowsFiles : public PlatformFiles {
     return {std::make_unique<WindowsFile>(h)};
   }
 
-  // Windows will not move or delete a file another process has open, and
-  // says so as a denial.
   CallError move_over(const std::string& from, const std::string& to) override {
     if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return CallError::kNone;
@@ -252,14 +254,6 @@ class WindowsFiles : public PlatformFiles {
   }
   // "w": a POSIX node on the same share never takes a Windows process number for one of its own.
   std::string_view process_mark() const override { return "w"; }
-
- private:
-  static CallError held_or_error(DWORD err) {
-    if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) {
-      return CallError::kHeld;
-    }
-    return error_of(err);
-  }
 };
 
 }  // namespace
