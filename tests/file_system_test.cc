@@ -297,6 +297,88 @@ TEST(FileSystemFaults, AFailedLockIsNotLeftHeld) {
   }
 }
 
+// The machine's calls, but the first open, move or removal (the kind
+// given) answers with an error instead, as the system would.
+class ErringCalls : public FailingCalls {
+ public:
+  enum class Kind { kOpen, kMove, kRemove };
+  ErringCalls(Kind kind, CallError error) : kind_(kind), error_(error) {}
+
+  Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
+    if (answers(Kind::kOpen)) return {nullptr, error_};
+    return FailingCalls::open(path, how, like);
+  }
+  CallError move_over(const std::string& from, const std::string& to) override {
+    return answers(Kind::kMove) ? error_ : FailingCalls::move_over(from, to);
+  }
+  CallError remove(const std::string& path) override {
+    return answers(Kind::kRemove) ? error_ : FailingCalls::remove(path);
+  }
+
+ private:
+  bool answers(Kind kind) {
+    if (kind != kind_ || answered_) return false;
+    answered_ = true;
+    return true;
+  }
+
+  Kind kind_;
+  CallError error_;
+  bool answered_ = false;
+};
+
+// Which failure a system's error is depends on what the call was for: the
+// same "no such file" is 53 when a file is read, 76 when one is made, and
+// nothing at all when it was to be removed; a name already taken by a
+// temporary file sends the replacement to another.
+TEST(FileSystemFaults, AnErrorIsTheFailureOfWhatTheCallWasFor) {
+  enum class Operation { kRead, kReplace, kRemove, kAppendExisting };
+  using Kind = ErringCalls::Kind;
+  struct Case {
+    const char* name;
+    Operation operation;
+    Kind kind;
+    CallError error;
+    int failure;         // 0: none
+    const char* listed;  // the list's bytes afterwards
+  };
+  const Case cases[] = {
+      {"read, no file", Operation::kRead, Kind::kOpen, CallError::kNoFile, 53, "old"},
+      {"read, no path", Operation::kRead, Kind::kOpen, CallError::kNoPath, 76, "old"},
+      {"read, another error", Operation::kRead, Kind::kOpen, CallError::kOther, 75, "old"},
+      {"read, held", Operation::kRead, Kind::kOpen, CallError::kHeld, 70, "old"},
+      {"made, no file", Operation::kReplace, Kind::kOpen, CallError::kNoFile, 76, "old"},
+      {"made, name taken", Operation::kReplace, Kind::kOpen, CallError::kExists, 0, "new"},
+      {"made, too many files", Operation::kReplace, Kind::kOpen, CallError::kTooManyFiles, 67, "old"},
+      {"moved, another error", Operation::kReplace, Kind::kMove, CallError::kOther, 57, "old"},
+      {"moved, disk full", Operation::kReplace, Kind::kMove, CallError::kDiskFull, 61, "old"},
+      {"removed, no file", Operation::kRemove, Kind::kRemove, CallError::kNoFile, 0, "old"},
+      {"removed, another error", Operation::kRemove, Kind::kRemove, CallError::kOther, 75, "old"},
+      {"removed, denied", Operation::kRemove, Kind::kRemove, CallError::kDenied, 70, "old"},
+      {"appended, gone meanwhile", Operation::kAppendExisting, Kind::kOpen, CallError::kNoFile, 0, "old"},
+      {"appended, another error", Operation::kAppendExisting, Kind::kOpen, CallError::kOther, 75, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.path() / "vestrel.dat", "old");
+    ErringCalls calls(c.kind, c.error);
+    auto files = file_system_over(calls);
+    std::optional<Failure> failure;
+    switch (c.operation) {
+      case Operation::kRead: failure = testing::failure_of([&] { files->open_read(dir / "VESTREL.DAT"); }); break;
+      case Operation::kReplace: failure = replace_list(calls, dir, "VESTREL.DAT", "new"); break;
+      case Operation::kRemove: failure = testing::failure_of([&] { files->remove(dir / "VESTREL.DAT"); }); break;
+      case Operation::kAppendExisting:
+        failure = testing::failure_of([&] { EXPECT_EQ(files->open_append_existing(dir / "VESTREL.DAT"), nullptr); });
+        break;
+    }
+    EXPECT_EQ(failure ? failure->number() : 0, c.failure) << (failure ? failure->describe() : "");
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"vestrel.dat"}) << "no temporary file left";
+    EXPECT_EQ(testing::read_file(dir.path() / "vestrel.dat"), c.listed);
+  }
+}
+
 // A system that takes a write's bytes a few at a time gets them all; one
 // that takes none has a full disk, and the old file stays.
 TEST(FileSystemWrites, TakenAFewAtATimeOrNone) {
