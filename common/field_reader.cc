@@ -129,10 +129,13 @@ Text read_text_field(ByteSource& s, FieldEnd* how) {
       // An LF is dropped and does not end the value; a CR right after it is dropped too.
       after_lone_lf = b == kLf;
     }
-    std::size_t first = value.find_first_not_of(" \t");
-    value.erase(0, first == Text::npos ? value.size() : first);
-    std::size_t last = value.find_last_not_of(' ');
-    value.erase(last == Text::npos ? 0 : last + 1);
+    // Leading blanks and tabs go, and trailing blanks.
+    std::size_t end = value.size();
+    while (end > 0 && value[end - 1] == ' ') --end;
+    std::size_t first = 0;
+    while (first < end && (value[first] == ' ' || value[first] == '\t')) ++first;
+    if (end < value.size()) value.resize(end);
+    if (first > 0) value.erase(0, first);
   }
   if (how) *how = end;
   return value;
