@@ -10,8 +10,7 @@ namespace vestrel {
 
 Text door_list_path(std::string_view work_directory) { return join(work_directory, "\\" + Text(kDoorListName)); }
 
-DoorRecord read_door_record(Channels& channels, Real channel) {
-  DoorRecord record;
+void read_door_record(Channels& channels, Real channel, DoorRecord& record) {
   channels.read_with(channel, [&](ByteSource& s) {
     record.name = read_text_field(s);
     record.last_user = read_text_field(s);
@@ -20,7 +19,6 @@ DoorRecord read_door_record(Channels& channels, Real channel) {
     record.date = read_text_field(s);
     record.time = read_text_field(s);
   });
-  return record;
 }
 
 DoorList read_door_list(Channels& channels, std::string_view dos_path, const std::function<void(int)>& before_door) {
@@ -35,7 +33,7 @@ DoorList read_door_list(Channels& channels, std::string_view dos_path, const std
       }
       if (before_door) before_door(number);
       try {
-        list.door(number) = read_door_record(channels, channel);
+        read_door_record(channels, channel, list.door(number));
       } catch (Failure& failure) {
         failure.at_door(number);
         throw;
