@@ -129,11 +129,9 @@ class Menus {
 
   // A page of ten doors; only a page that more doors follow offers Next Page.
   void full_page_footer(bool more_follow) {
-    if (more_follow) {
-      rip({T::RipExitMore, T::RipReList, T::RipNextPage, T::RipTimeLeft, T::RipSceneEnd, T::PauseLine});
-    } else {
-      rip({T::RipExitLast, T::RipReList, T::RipTimeLeft, T::RipSceneEnd, T::PauseLine});
-    }
+    rip({more_follow ? T::RipExitMore : T::RipExitLast, T::RipReList});
+    if (more_follow) rip({T::RipNextPage});
+    rip({T::RipTimeLeft, T::RipSceneEnd, T::PauseLine});
     text({T::TextBoxBottom, T::TextTimeLeft, T::PauseLine});
   }
 
