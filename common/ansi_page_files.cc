@@ -18,6 +18,8 @@ AnsiPageFiles::AnsiPageFiles(Channels& channels, std::string_view first, const s
 
 void AnsiPageFiles::close() {
   for (Real channel : open_) channels_.close(channel);
+  // The new pages are on the disk before a page of a longer menu goes.
+  channels_.make_durable();
   for (int page = static_cast<int>(open_.size()) + 1; page <= kMostAnsiPages; ++page) {
     channels_.remove(ansi_page_name(first_, page));
   }

@@ -96,7 +96,13 @@ struct Channels::Channel {
 
 Channels::Channels(FileSystem& file_system) : file_system_(file_system) {}
 
-Channels::~Channels() { abandon_all(); }
+Channels::~Channels() {
+  try {
+    abandon_all();
+  } catch (const Failure&) {
+    // a sync that fails at the very end has no one left to tell
+  }
+}
 
 Real Channels::lowest_free() const {
   for (int i = 1; i <= kMaxChannel; ++i) {
@@ -153,9 +159,9 @@ void Channels::close(Real number) {
       throw;
     }
   });
-  // Files closed together (both menus) share one sync of their directory.
-  if (!writing_any()) file_system_.make_durable();
 }
+
+void Channels::make_durable() { file_system_.make_durable(); }
 
 bool Channels::writing_any() const {
   for (const auto& channel : channels_) {
@@ -181,6 +187,7 @@ void Channels::close_all() {
   for (int i = 1; i <= kMaxChannel; ++i) {
     if (channels_[static_cast<std::size_t>(i)]) close(static_cast<Real>(i));
   }
+  make_durable();
 }
 
 void Channels::abandon_all() {

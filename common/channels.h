@@ -36,6 +36,12 @@ class Channels {
   // Writes out what the buffer holds, so that a full disk shows now, before
   // any close makes the new file take the old one's place.
   void flush(Real channel);
+  // The names of the files closed so far reach the disk. A close leaves its
+  // file's name to wait, so that one sync of a directory serves every file
+  // replaced in it; a change in another directory, close_all and
+  // abandon_all sync what waits, and so does whoever lets go of a lock that
+  // other nodes wait on.
+  void make_durable();
   // A normal end: every open channel is closed as by close.
   void close_all();
   // A failure or a break: open replacements are dropped, old files stay whole.

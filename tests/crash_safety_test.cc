@@ -547,8 +547,9 @@ std::string traced_string(pid_t pid, unsigned long long addr) {
   }
 }
 
-// The renames and removals of a whole run and the syncs of directories, in
-// order, as "rename DIR", "remove DIR" and "sync DIR" with DIR relative to root.
+// The renames and removals of a whole run, the syncs of directories and the
+// letting go of the board's lock, in order, as "rename DIR", "remove DIR",
+// "sync DIR" with DIR relative to root, and "unlock".
 std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, const std::string& root) {
   Spawned spawned = testing::spawn_program("vestrel", options, [] { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
   close(spawned.input);
@@ -564,6 +565,8 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
   std::vector<std::string> events;
   std::map<long long, std::string> directories;  // open descriptors of directories
   std::string opening;                           // the directory an openat is opening
+  bool opening_lock = false;
+  long long lock = -1;  // the descriptor of the lock file
   int pass_signal = 0;
   for (;;) {
     ptrace(PTRACE_SYSCALL, spawned.pid, nullptr, pass_signal);
@@ -583,7 +586,9 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
     }
     if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
       if (!opening.empty() && info.exit.rval >= 0) directories[info.exit.rval] = opening;
+      if (opening_lock && info.exit.rval >= 0) lock = info.exit.rval;
       opening.clear();
+      opening_lock = false;
       continue;
     }
     const auto& args = info.entry.args;
@@ -599,6 +604,7 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
       case SYS_unlinkat: events.push_back("remove " + relative(directory(traced_string(spawned.pid, args[1])))); break;
       case SYS_openat:
         if (args[2] & O_DIRECTORY) opening = relative(traced_string(spawned.pid, args[1]));
+        opening_lock = traced_string(spawned.pid, args[1]).ends_with("/vestrel.lck");
         break;
       case SYS_fsync:
       case SYS_fdatasync:
@@ -606,7 +612,13 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
           events.push_back("sync " + directories[static_cast<long long>(args[0])]);
         }
         break;
-      case SYS_close: directories.erase(static_cast<long long>(args[0])); break;
+      case SYS_close:
+        directories.erase(static_cast<long long>(args[0]));
+        if (static_cast<long long>(args[0]) == lock) {
+          events.push_back("unlock");
+          lock = -1;
+        }
+        break;
     }
   }
   spawned.reaped = true;
@@ -628,8 +640,9 @@ struct SyncCase {
 };
 
 // Each directory is synced once after its last rename of the run, and before
-// any rename in another directory: the files reach the disk in the order
-// they are replaced.
+// any rename in another directory, and all before the lock is let go: the
+// files reach the disk in the order they are replaced, and the next node
+// finds them there.
 TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryChanges) {
   if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
   const SyncCase cases[] = {
@@ -638,28 +651,29 @@ TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryCha
        "C:\\MENUS\\VL.BBS",
        "",
        "",
-       {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS"}},
+       {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS",
+        "unlock"}},
       {"menus in two directories",
        "C:\\MENUS\\VL.RIP",
        "C:\\NODE\\VL.BBS",
        "",
        "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "sync MENUS", "rename NODE",
-        "sync NODE"}},
+        "sync NODE", "unlock"}},
       {"ANSI pages beside the menus",
        "C:\\MENUS\\VL.RIP",
        "C:\\MENUS\\VL.BBS",
        "C:\\MENUS\\VL.ANS",
        "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
-        "rename MENUS", "sync MENUS"}},
+        "rename MENUS", "sync MENUS", "unlock"}},
       {"ANSI pages in a directory of their own",
        "C:\\MENUS\\VL.RIP",
        "C:\\MENUS\\VL.BBS",
        "C:\\NODE\\VL.ANS",
        "",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS",
-        "rename NODE", "rename NODE", "sync NODE"}},
+        "rename NODE", "rename NODE", "sync NODE", "unlock"}},
       // The page of a longer menu goes only once the new pages are in place.
       {"a stale page removed",
        "C:\\MENUS\\VL.RIP",
@@ -667,7 +681,7 @@ TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryCha
        "C:\\MENUS\\VL.ANS",
        "VL3.ANS",
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
-        "rename MENUS", "sync MENUS", "remove MENUS", "sync MENUS"}},
+        "rename MENUS", "sync MENUS", "remove MENUS", "sync MENUS", "unlock"}},
   };
   for (const SyncCase& c : cases) {
     SCOPED_TRACE(c.name);
