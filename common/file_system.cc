@@ -123,6 +123,16 @@ std::unique_ptr<PlatformFile> open_file(PlatformFiles& calls, const std::string&
   throw Failure(failure_for(opened.error, how == OpenFor::kReading ? CallUse::kOpen : CallUse::kCreate));
 }
 
+// Nothing there is an answer; a look that failed otherwise (a directory on
+// the way this user may not search) is a failure.
+PathStatus look_at(PlatformFiles& calls, const std::string& path, bool follow) {
+  PathStatus status = calls.status(path, follow);
+  if (status.error != CallError::kNone && status.error != CallError::kNoFile && status.error != CallError::kNoPath) {
+    throw Failure(failure_for(status.error, CallUse::kOpen));
+  }
+  return status;
+}
+
 // False while another process holds the target.
 bool move_file(PlatformFiles& calls, const std::string& from, const std::string& to) {
   CallError error = calls.move_over(from, to);
@@ -224,7 +234,7 @@ class SeenDirectories {
       std::lock_guard guard(mutex_);
       if (Seen* seen = mine(); seen && seen->directories.contains(path)) return seen->directories[path];
     }
-    PathStatus status = calls_.status(path, true);
+    PathStatus status = look_at(calls_, path, true);
     std::lock_guard guard(mutex_);
     if (Seen* seen = mine(); seen && status.directory) seen->directories[path] = status;
     return status;
@@ -585,7 +595,7 @@ class RuledFileSystem : public FileSystem {
     if (dir.name.empty()) {
       // The root alone.
       dir.path = dir.dir;
-      dir.status = calls_.status(dir.path, true);
+      dir.status = look_at(calls_, dir.path, true);
       return dir;
     }
     std::string name = std::move(dir.name);
@@ -663,19 +673,19 @@ class RuledFileSystem : public FileSystem {
   Lookup find_in(Lookup found, std::string_view name) {
     found.name = std::string(name);
     found.path = join(found.dir, name);
-    found.status = calls_.status(found.path, false);
+    found.status = look_at(calls_, found.path, false);
     if (found.status.exists || !calls_.names_have_case()) return found;
     if (std::string match = match_ignoring_case(found.dir, name); !match.empty()) {
       found.name = match;
       found.path = join(found.dir, match);
-      found.status = calls_.status(found.path, false);
+      found.status = look_at(calls_, found.path, false);
     }
     return found;
   }
 
   PathStatus followed(const Lookup& found) {
     if (!found.status.link) return found.status;
-    return calls_.status(found.path, true);
+    return look_at(calls_, found.path, true);
   }
 
   std::string identity(const Lookup& found) {

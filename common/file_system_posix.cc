@@ -182,7 +182,10 @@ class PosixFiles : public PlatformFiles {
   PathStatus status(const std::string& path, bool follow) override {
     struct stat st {};
     PathStatus found;
-    if ((follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) return found;
+    if ((follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) {
+      found.error = error_of(errno);
+      return found;
+    }
     found.exists = true;
     found.directory = S_ISDIR(st.st_mode);
     found.link = S_ISLNK(st.st_mode);

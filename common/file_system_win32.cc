@@ -177,9 +177,8 @@ class WindowsFiles : public PlatformFiles {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     PathStatus found;
     if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) {
-      DWORD err = GetLastError();
-      if (CallError error = error_of(err); error == CallError::kNoFile || error == CallError::kNoPath) return found;
-      fail(CallUse::kOpen, err);
+      found.error = error_of(GetLastError());
+      return found;
     }
     found.exists = true;
     found.directory = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;

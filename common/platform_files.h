@@ -37,8 +37,10 @@ enum class CallError {
 enum class CallUse { kOpen, kCreate, kTransfer };
 FailureCode failure_for(CallError error, CallUse use);
 
-// What is at a path, as one look at it tells.
+// What is at a path, as one look at it tells. A look that failed says why
+// (kNoFile or kNoPath: nothing is there).
 struct PathStatus {
+  CallError error = CallError::kNone;
   bool exists = false;
   bool directory = false;
   bool link = false;       // a symbolic link, looked at itself

@@ -297,13 +297,21 @@ TEST(FileSystemFaults, AFailedLockIsNotLeftHeld) {
   }
 }
 
-// The machine's calls, but the first open, move or removal (the kind
-// given) answers with an error instead, as the system would.
+// The machine's calls, but the first look at a path, open, move or removal
+// (the kind given) answers with an error instead, as the system would.
 class ErringCalls : public FailingCalls {
  public:
-  enum class Kind { kOpen, kMove, kRemove };
+  enum class Kind { kLook, kOpen, kMove, kRemove };
   ErringCalls(Kind kind, CallError error) : kind_(kind), error_(error) {}
 
+  PathStatus status(const std::string& path, bool follow) override {
+    if (answers(Kind::kLook)) {
+      PathStatus failed;
+      failed.error = error_;
+      return failed;
+    }
+    return FailingCalls::status(path, follow);
+  }
   Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
     if (answers(Kind::kOpen)) return {nullptr, error_};
     return FailingCalls::open(path, how, like);
@@ -330,7 +338,8 @@ class ErringCalls : public FailingCalls {
 // Which failure a system's error is depends on what the call was for: the
 // same "no such file" is 53 when a file is read, 76 when one is made, and
 // nothing at all when it was to be removed; a name already taken by a
-// temporary file sends the replacement to another.
+// temporary file sends the replacement to another. A look at the way that
+// fails for another reason than nothing being there fails alike everywhere.
 TEST(FileSystemFaults, AnErrorIsTheFailureOfWhatTheCallWasFor) {
   enum class Operation { kRead, kReplace, kRemove, kAppendExisting };
   using Kind = ErringCalls::Kind;
@@ -343,6 +352,12 @@ TEST(FileSystemFaults, AnErrorIsTheFailureOfWhatTheCallWasFor) {
     const char* listed;  // the list's bytes afterwards
   };
   const Case cases[] = {
+      // The file as written first: not there so, it is found in the list of its directory.
+      {"looked at, nothing there", Operation::kRead, Kind::kLook, CallError::kNoFile, 0, "old"},
+      {"looked at, no path", Operation::kRead, Kind::kLook, CallError::kNoPath, 0, "old"},
+      {"looked at, denied", Operation::kRead, Kind::kLook, CallError::kDenied, 70, "old"},
+      {"looked at, device error", Operation::kReplace, Kind::kLook, CallError::kDevice, 57, "old"},
+      {"looked at, another error", Operation::kRemove, Kind::kLook, CallError::kOther, 75, "old"},
       {"read, no file", Operation::kRead, Kind::kOpen, CallError::kNoFile, 53, "old"},
       {"read, no path", Operation::kRead, Kind::kOpen, CallError::kNoPath, 76, "old"},
       {"read, another error", Operation::kRead, Kind::kOpen, CallError::kOther, 75, "old"},
