@@ -57,8 +57,6 @@ void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory
     log_failure = failure;
   }
   write_menus(runtime.channels, console, config, usage.list);
-  // The next node to take the lock finds this run's files on the disk.
-  runtime.channels.make_durable();
   lock.reset();
 
   console.line_end();

@@ -38,9 +38,8 @@ class Channels {
   void flush(Real channel);
   // The names of the files closed so far reach the disk. A close leaves its
   // file's name to wait, so that one sync of a directory serves every file
-  // replaced in it; a change in another directory, close_all and
-  // abandon_all sync what waits, and so does whoever lets go of a lock that
-  // other nodes wait on.
+  // replaced in it; a change in another directory, close_all, abandon_all
+  // and letting go of a file lock sync what waits.
   void make_durable();
   // A normal end: every open channel is closed as by close.
   void close_all();

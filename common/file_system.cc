@@ -414,11 +414,15 @@ class Appender : public WritableFile {
   bool positioned_ = false;
 };
 
+// What was replaced under the lock is on the disk before the lock goes: the
+// next node to take it never finds an older file after a crash.
 class HeldLock : public FileLock {
  public:
-  explicit HeldLock(std::unique_ptr<PlatformFile> file) : file_(std::move(file)) {}
+  HeldLock(std::unique_ptr<PlatformFile> file, UnsyncedDirectories& unsynced)
+      : file_(std::move(file)), unsynced_(unsynced) {}
   ~HeldLock() override {
     try {
+      unsynced_.sync_all();
       file_->unlock_byte_zero();
     } catch (const Failure&) {
       // closing lets it go too
@@ -427,6 +431,7 @@ class HeldLock : public FileLock {
 
  private:
   std::unique_ptr<PlatformFile> file_;
+  UnsyncedDirectories& unsynced_;
 };
 
 // What a DOS path was found to be on this system.
@@ -557,7 +562,7 @@ class RuledFileSystem : public FileSystem {
         if (Clock::now() >= deadline) throw Failure(FailureCode::kPermissionDenied);
         std::this_thread::sleep_for(std::min(left, kLockRetryPause));
       }
-      return std::make_unique<HeldLock>(std::move(file));
+      return std::make_unique<HeldLock>(std::move(file), unsynced_);
     } catch (Failure& failure) {
       failure.in_file(lock_dos_path);
       throw;

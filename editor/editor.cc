@@ -73,7 +73,6 @@ void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorLis
       // The list on disk no longer reads: the sysop's list replaces it as it is.
     }
     write_door_list(runtime.channels, door_list_path, list);
-    runtime.channels.make_durable();  // before another node may take the lock
   }
   Console& console = runtime.console;
   console.line_end();

@@ -550,14 +550,19 @@ std::string traced_string(pid_t pid, unsigned long long addr) {
 // The renames and removals of a whole run, the syncs of directories and the
 // letting go of the board's lock, in order, as "rename DIR", "remove DIR",
 // "sync DIR" with DIR relative to root, and "unlock".
-std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, const std::string& root) {
-  Spawned spawned = testing::spawn_program("vestrel", options, [] { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
+// The program types input at once and must end its output with last_line.
+std::vector<std::string> renames_and_directory_syncs(const char* program, const RunOptions& options,
+                                                     const std::string& root, std::string_view last_line) {
+  Spawned spawned = testing::spawn_program(program, options, [] { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); });
+  EXPECT_EQ(write(spawned.input, options.input.data(), options.input.size()),
+            static_cast<ssize_t>(options.input.size()));  // a few lines fit in the pipe
   close(spawned.input);
   spawned.input = -1;
   int status = 0;
   waitpid(spawned.pid, &status, 0);
   ptrace(PTRACE_SETOPTIONS, spawned.pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   auto relative = [&root](std::string path) {
+    if (path == root) return std::string(".");
     if (path.starts_with(root + "/")) path = path.substr(root.size() + 1);
     return path;
   };
@@ -626,7 +631,7 @@ std::vector<std::string> renames_and_directory_syncs(const RunOptions& options, 
   // A leak checker cannot work under ptrace and says so at the end: only the
   // console's last line tells that the run went through.
   RunResult result = testing::finish_program(spawned, "");
-  EXPECT_TRUE(result.out.ends_with("Complete !!\n")) << result.out;
+  EXPECT_TRUE(result.out.ends_with(last_line)) << result.out;
   return events;
 }
 
@@ -692,7 +697,7 @@ TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryCha
     testing::write_file(fs::path(root) / "vlcfg.001", std::string("C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\n") + c.rip_menu +
                                                           "\r\n" + c.text_menu + "\r\nY\r\n" + ansi);
     if (*c.stale_page) testing::write_file(fs::path(root) / "MENUS" / c.stale_page, "a page of a longer menu");
-    EXPECT_EQ(renames_and_directory_syncs(board.options(3), root), c.events);
+    EXPECT_EQ(renames_and_directory_syncs("vestrel", board.options(3), root, "Complete !!\n"), c.events);
   }
 }
 
@@ -818,7 +823,23 @@ TEST_P(SaveKilled, BeforeEachSystemCallTheListIsOldOrNew) {
   EXPECT_GT(temporaries_seen, 0) << "no kill fell inside the save";
 }
 
+// The saved list's directory is synced before the lock is let go, so that
+// the next node to take the lock finds the list on the disk. Both programs
+// hold the lock while they read the list, and again while they save it.
+class SaveTraced : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveTraced, TheSavedListIsSyncedBeforeTheLockGoes) {
+  if (!tracing_allowed()) GTEST_SKIP() << "ptrace is not allowed here";
+  const SaveCase& c = GetParam();
+  ListDir board(testing::fixture(c.before));
+  std::string root = fs::canonical(board.dir.path()).string();
+  EXPECT_EQ(renames_and_directory_syncs(c.program, board.options(save_input(c)), root, "\n"),
+            (std::vector<std::string>{"unlock", "rename .", "sync .", "unlock"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, SaveKilled, ::testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.program); });
+INSTANTIATE_TEST_SUITE_P(Programs, SaveTraced, ::testing::ValuesIn(kSaves),
                          [](const auto& info) { return std::string(info.param.program); });
 
 // ---- Full disks ----
