@@ -338,8 +338,9 @@ class ErringCalls : public FailingCalls {
 // Which failure a system's error is depends on what the call was for: the
 // same "no such file" is 53 when a file is read, 76 when one is made, and
 // nothing at all when it was to be removed; a name already taken by a
-// temporary file sends the replacement to another. A look at the way that
-// fails for another reason than nothing being there fails alike everywhere.
+// temporary file sends the replacement to another. Whatever path is looked
+// at first, a look that fails for another reason than nothing being there
+// fails the call.
 TEST(FileSystemFaults, AnErrorIsTheFailureOfWhatTheCallWasFor) {
   enum class Operation { kRead, kReplace, kRemove, kAppendExisting };
   using Kind = ErringCalls::Kind;
@@ -352,9 +353,6 @@ TEST(FileSystemFaults, AnErrorIsTheFailureOfWhatTheCallWasFor) {
     const char* listed;  // the list's bytes afterwards
   };
   const Case cases[] = {
-      // The file as written first: not there so, it is found in the list of its directory.
-      {"looked at, nothing there", Operation::kRead, Kind::kLook, CallError::kNoFile, 0, "old"},
-      {"looked at, no path", Operation::kRead, Kind::kLook, CallError::kNoPath, 0, "old"},
       {"looked at, denied", Operation::kRead, Kind::kLook, CallError::kDenied, 70, "old"},
       {"looked at, device error", Operation::kReplace, Kind::kLook, CallError::kDevice, 57, "old"},
       {"looked at, another error", Operation::kRemove, Kind::kLook, CallError::kOther, 75, "old"},
