@@ -82,20 +82,30 @@ class Node {
                                 {std::move(args), "", dir.path().string(), {{"VESTREL_DRIVE_C", dir.path().string()}}});
   }
   // As a user who may not write a read-only file, which root may: as nobody
-  // when the test runs as root, the node open to every user.
-  RunResult run_unprivileged(std::vector<std::string> args) const {
-    if (geteuid() != 0) return run("vestrel", std::move(args));
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
-      if (entry.is_directory() || entry.path().parent_path() == dir.path() / "WORK") {
-        fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+  // when the test runs as root, the node open to every user but the
+  // directory unsearchable (when given), which that user may not search.
+  RunResult run_unprivileged(std::vector<std::string> args, const fs::path& unsearchable = {}) const {
+    if (geteuid() == 0) {
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (entry.is_directory() || entry.path().parent_path() == dir.path() / "WORK") {
+          fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+        }
       }
+      fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
     }
-    fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
-    testing::Spawned spawned = testing::spawn_program(
-        "vestrel", {std::move(args), "", dir.path().string(), {{"VESTREL_DRIVE_C", dir.path().string()}}}, [] {
-          if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-        });
-    return testing::finish_program(spawned, "");
+    if (!unsearchable.empty()) fs::permissions(unsearchable, fs::perms::owner_read | fs::perms::owner_write);
+    RunResult result;
+    if (geteuid() != 0) {
+      result = run("vestrel", std::move(args));
+    } else {
+      testing::Spawned spawned = testing::spawn_program(
+          "vestrel", {std::move(args), "", dir.path().string(), {{"VESTREL_DRIVE_C", dir.path().string()}}}, [] {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+          });
+      result = testing::finish_program(spawned, "");
+    }
+    if (!unsearchable.empty()) fs::permissions(unsearchable, fs::perms::owner_all);
+    return result;
   }
   std::string last_user() const {
     Channels channels(system_file_system());
@@ -319,6 +329,16 @@ TEST(DropFileProgram, TheOtherKindBesideItWhenMissingOrNewer) {
       }
     }
   }
+}
+
+// A node directory that this user may not search hides no drop file: the
+// run fails naming the denial, not a missing file, and stamps nothing.
+TEST(DropFileProgram, ANodeDirectoryThatMayNotBeSearchedIsDenied) {
+  Node node("DOOR.SYS");
+  node.write("DOOR.SYS", door_sys());
+  RunResult run = node.run_unprivileged({"*01"}, node.dir.path() / "NODE");
+  EXPECT_EQ(run.err, "vestrel: Permission denied (error 70), file C:\\NODE\\DOOR.SYS\n");
+  EXPECT_EQ(node.last_user(), "NoBody");
 }
 
 // Written within the same two seconds (a host that writes every kind at
