@@ -39,9 +39,9 @@ void stamp(DoorRecord& door, std::string_view caller_name, const ClockReading& r
 
 RecordedUsage record_usage(Runtime& runtime, std::string_view list_path, Real door_number,
                            std::string_view caller_name) {
-  RecordedUsage usage;
+  // Read straight into its place: a list is 101 records to make and move.
+  RecordedUsage usage{.list = read_door_list(runtime.channels, list_path), .stamped_door = 0, .when = {}};
   DoorList& list = usage.list;
-  list = read_door_list(runtime.channels, list_path);
   runtime.console.write(".");
   for (int i = 1; i <= list.count; ++i) {
     DoorRecord& door = list.door(i);
