@@ -299,6 +299,9 @@ class Replacement : public WritableFile {
       : calls_(calls), unsynced_(unsynced), seen_(seen), dir_(std::move(dir)), target_(std::move(target)),
         temporary_(std::move(temporary)), file_(std::move(file)) {
     seen_.made(dir_, temporary_);
+    // All the room at once: grown by doubling, the buffer of a 16 KB menu
+    // touched twice the memory, each page a fault of its own.
+    held_.reserve(kReplacementBuffer);
   }
   ~Replacement() override { abandon(); }
 
