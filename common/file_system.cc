@@ -294,14 +294,13 @@ class ReadFile : public ReadableFile {
 class Replacement : public WritableFile {
  public:
   // The names are the target's and the temporary's in dir.
+  // room is what the buffer starts with.
   Replacement(PlatformFiles& calls, UnsyncedDirectories& unsynced, SeenDirectories& seen, std::string dir,
-              std::string target, std::string temporary, std::unique_ptr<PlatformFile> file)
+              std::string target, std::string temporary, std::unique_ptr<PlatformFile> file, std::size_t room)
       : calls_(calls), unsynced_(unsynced), seen_(seen), dir_(std::move(dir)), target_(std::move(target)),
         temporary_(std::move(temporary)), file_(std::move(file)) {
     seen_.made(dir_, temporary_);
-    // All the room at once: grown by doubling, the buffer of a 16 KB menu
-    // touched twice the memory, each page a fault of its own.
-    held_.reserve(kReplacementBuffer);
+    held_.reserve(room);
   }
   ~Replacement() override { abandon(); }
 
@@ -495,11 +494,16 @@ class RuledFileSystem : public FileSystem {
     }
     remove_dead_temporaries(found);
     std::string prefix = "." + found.name + "." + std::string(calls_.process_mark()) + process_ + ".";
+    // A file is most often written again at about its old length: room for
+    // that and a quarter more at once, since a buffer grown by doubling
+    // touches twice the memory, each page a fault of its own.
+    std::size_t room =
+        old.exists ? static_cast<std::size_t>(std::min<std::uint64_t>(old.size + old.size / 4, kReplacementBuffer)) : 0;
     for (int attempt = 0;; ++attempt) {
       std::string temporary = prefix + temporary_letters();
       if (auto file = open_file(calls_, join(found.dir, temporary), OpenFor::kNew, old)) {
         return std::make_unique<Replacement>(calls_, unsynced_, seen_, found.dir, found.name, temporary,
-                                             std::move(file));
+                                             std::move(file), room);
       }
       if (attempt == 100) throw Failure(FailureCode::kTooManyFiles);
     }

@@ -192,6 +192,7 @@ class PosixFiles : public PlatformFiles {
     found.mode = st.st_mode & 07777;
     found.device = st.st_dev;
     found.index = st.st_ino;
+    found.size = static_cast<std::uint64_t>(st.st_size);
     found.written = FileTime(std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec));
     return found;
   }

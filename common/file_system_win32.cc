@@ -183,6 +183,7 @@ class WindowsFiles : public PlatformFiles {
     found.exists = true;
     found.directory = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     found.mode = data.dwFileAttributes;
+    found.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     // FILETIME counts 100 ns from 1601; the system clock counts from 1970.
     constexpr long long kTicksFrom1601To1970 = 116444736000000000LL;
     long long ticks =

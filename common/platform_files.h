@@ -47,6 +47,7 @@ struct PathStatus {
   std::uint32_t mode = 0;  // permission bits on POSIX, attributes on Windows
   std::uint64_t device = 0;
   std::uint64_t index = 0;  // device and index name the file, where the look gives them
+  std::uint64_t size = 0;   // in bytes
   FileTime written;
 };
 

@@ -413,6 +413,31 @@ TEST(FileSystemWrites, TakenAFewAtATimeOrNone) {
   }
 }
 
+// A replacement starts with room for about the old file's length; the new
+// one comes out whole however its length stands to the old, across the
+// point where the held bytes go out early. The look gives the old length.
+TEST(FileSystemWrites, ANewFileOfAnyLengthAgainstTheOld) {
+  struct Case {
+    std::size_t old_size;  // SIZE_MAX: no old file
+    std::size_t new_size;
+  };
+  for (Case c : {Case{SIZE_MAX, 100'000}, Case{0, 3}, Case{10, 100'000}, Case{100'000, 10}, Case{5694, 5700},
+                 Case{15676, 15676}, Case{70'000, 140'000}}) {
+    SCOPED_TRACE(std::to_string(c.old_size) + " bytes before, " + std::to_string(c.new_size) + " after");
+    TempDir dir;
+    if (c.old_size != SIZE_MAX) {
+      write_file(dir.path() / "VESTREL.RIP", std::string(c.old_size, 'o'));
+      PathStatus old = system_platform_files().status((dir.path() / "VESTREL.RIP").string(), false);
+      EXPECT_EQ(old.size, c.old_size);
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < c.new_size; ++i) bytes += static_cast<char>('a' + i % 23);
+    FailingCalls calls;
+    EXPECT_EQ(replace_list(calls, dir, "VESTREL.RIP", bytes), std::nullopt);
+    EXPECT_EQ(testing::read_file(dir.path() / "VESTREL.RIP"), bytes);
+  }
+}
+
 // A run remembers what it saw of a directory: it lists one once, and still
 // finds in any case the names it made there, and not those it removed.
 TEST(FileSystemRemembering, ARunListsADirectoryOnceAndSeesItsOwnChanges) {
