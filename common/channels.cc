@@ -163,13 +163,6 @@ void Channels::close(Real number) {
 
 void Channels::make_durable() { file_system_.make_durable(); }
 
-bool Channels::writing_any() const {
-  for (const auto& channel : channels_) {
-    if (channel && channel->sink) return true;
-  }
-  return false;
-}
-
 void Channels::flush(Real number) {
   Channel& channel = writing_channel(number);
   in_file(channel.path, [&] {
@@ -208,7 +201,6 @@ void Channels::remove(std::string_view dos_path) {
     }
     file_system_.remove(dos_path);
   });
-  if (!writing_any()) file_system_.make_durable();
 }
 
 Channels::Channel& Channels::channel_for(Real number) {

@@ -76,7 +76,6 @@ class Channels {
   Channel& channel_for(Real number);
   Channel& reading_channel(Real number);
   Channel& writing_channel(Real number);
-  bool writing_any() const;
 
   FileSystem& file_system_;
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;

@@ -639,8 +639,8 @@ struct SyncCase {
   const char* name;
   const char* rip_menu;
   const char* text_menu;
-  const char* ansi_menu;   // "" for none
-  const char* stale_page;  // left in MENUS by a longer menu, "" for none
+  const char* ansi_menu;                 // "" for none
+  std::vector<std::string> stale_pages;  // left in MENUS by a longer menu
   std::vector<std::string> events;
 };
 
@@ -655,38 +655,46 @@ TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryCha
        "C:\\MENUS\\VL.RIP",
        "C:\\MENUS\\VL.BBS",
        "",
-       "",
+       {},
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS",
         "unlock"}},
       {"menus in two directories",
        "C:\\MENUS\\VL.RIP",
        "C:\\NODE\\VL.BBS",
        "",
-       "",
+       {},
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "sync MENUS", "rename NODE",
         "sync NODE", "unlock"}},
       {"ANSI pages beside the menus",
        "C:\\MENUS\\VL.RIP",
        "C:\\MENUS\\VL.BBS",
        "C:\\MENUS\\VL.ANS",
-       "",
+       {},
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
         "rename MENUS", "sync MENUS", "unlock"}},
       {"ANSI pages in a directory of their own",
        "C:\\MENUS\\VL.RIP",
        "C:\\MENUS\\VL.BBS",
        "C:\\NODE\\VL.ANS",
-       "",
+       {},
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "sync MENUS",
         "rename NODE", "rename NODE", "sync NODE", "unlock"}},
-      // The page of a longer menu goes only once the new pages are in place.
+      // The page of a longer menu goes only once the new pages are in place,
+      // and one sync serves every page that goes.
       {"a stale page removed",
        "C:\\MENUS\\VL.RIP",
        "C:\\MENUS\\VL.BBS",
        "C:\\MENUS\\VL.ANS",
-       "VL3.ANS",
+       {"VL3.ANS"},
        {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
         "rename MENUS", "sync MENUS", "remove MENUS", "sync MENUS", "unlock"}},
+      {"two stale pages removed",
+       "C:\\MENUS\\VL.RIP",
+       "C:\\MENUS\\VL.BBS",
+       "C:\\MENUS\\VL.ANS",
+       {"VL3.ANS", "VL4.ANS"},
+       {"rename NODE", "sync NODE", "rename WORK", "sync WORK", "rename MENUS", "rename MENUS", "rename MENUS",
+        "rename MENUS", "sync MENUS", "remove MENUS", "remove MENUS", "sync MENUS", "unlock"}},
   };
   for (const SyncCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -696,7 +704,9 @@ TEST(CrashSafety, EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryCha
     std::string ansi = *c.ansi_menu ? std::string("ANSI=") + c.ansi_menu + "\r\n" : "";
     testing::write_file(fs::path(root) / "vlcfg.001", std::string("C:\\WORK\r\nC:\\NODE\\DOOR.SYS\r\n") + c.rip_menu +
                                                           "\r\n" + c.text_menu + "\r\nY\r\n" + ansi);
-    if (*c.stale_page) testing::write_file(fs::path(root) / "MENUS" / c.stale_page, "a page of a longer menu");
+    for (const std::string& page : c.stale_pages) {
+      testing::write_file(fs::path(root) / "MENUS" / page, "a page of a longer menu");
+    }
     EXPECT_EQ(renames_and_directory_syncs("vestrel", board.options(3), root, "Complete !!\n"), c.events);
   }
 }
