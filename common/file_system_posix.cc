@@ -199,11 +199,12 @@ class PosixFiles : public PlatformFiles {
   bool may_write(const std::string& path, const PathStatus&) override { return access(path.c_str(), W_OK) == 0; }
 
   // Read straight from the descriptor: opendir would look at it once more.
+  // A page of buffer: each page of stack a call reaches is a page fault.
   std::optional<std::vector<std::string>> entries(const std::string& dir) override {
     int fd = again([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return std::nullopt;
     std::vector<std::string> names;
-    alignas(dirent64) char buffer[32768];
+    alignas(dirent64) char buffer[4096];
     for (ssize_t got; (got = getdents64(fd, buffer, sizeof buffer)) > 0;) {
       for (ssize_t at = 0; at < got; at += reinterpret_cast<dirent64*>(buffer + at)->d_reclen) {
         names.emplace_back(reinterpret_cast<dirent64*>(buffer + at)->d_name);

@@ -479,5 +479,28 @@ TEST(FileSystemRemembering, AShortFileIsReadInOneCall) {
   EXPECT_EQ(calls.calls - before, 1);
 }
 
+// A directory is listed whole, however many reads of it that takes: a name
+// in another case is found among hundreds of long ones.
+TEST(FileSystemListing, ADirectoryLongerThanOneReadIsListedWhole) {
+  TempDir dir;
+  std::vector<std::string> made;
+  for (int i = 0; i < 600; ++i) {
+    made.push_back("a-door-of-the-board-with-a-long-name-" + std::to_string(i) + ".txt");
+    write_file(dir.path() / made.back(), "");
+  }
+  std::optional<std::vector<std::string>> listed = system_platform_files().entries(dir.path().string());
+  ASSERT_TRUE(listed.has_value());
+  std::sort(listed->begin(), listed->end());
+  for (const std::string& name : made) {
+    EXPECT_TRUE(std::binary_search(listed->begin(), listed->end(), name)) << name;
+  }
+  Channels channels(system_file_system());
+  for (int i : {0, 299, 599}) {
+    std::string upper = "A-DOOR-OF-THE-BOARD-WITH-A-LONG-NAME-" + std::to_string(i) + ".TXT";
+    EXPECT_NO_THROW(channels.open(dir / upper, OpenMode::kReading, 1)) << upper;
+    channels.close(1);
+  }
+}
+
 }  // namespace
 }  // namespace vestrel
