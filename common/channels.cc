@@ -225,10 +225,7 @@ bool Channels::at_end(Real number) {
   Channel& channel = channel_for(number);
   if (channel.mode != OpenMode::kReading) throw Failure(FailureCode::kBadFileMode, channel.path);
   // NUL bytes are no data: a file that ends in them ends where they begin.
-  return in_file(channel.path, [&] {
-    while (channel.source->peek() == 0) channel.source->advance();
-    return channel.source->peek() < 0;
-  });
+  return in_file(channel.path, [&] { return at_data_end(*channel.source); });
 }
 
 void Channels::write_text(Real number, std::string_view text) {

@@ -2,6 +2,7 @@
 #include "common/door_list.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "common/failure.h"
 #include "common/number_text.h"
@@ -10,36 +11,47 @@ namespace vestrel {
 
 Text door_list_path(std::string_view work_directory) { return join(work_directory, "\\" + Text(kDoorListName)); }
 
-void read_door_record(Channels& channels, Real channel, DoorRecord& record) {
-  channels.read_with(channel, [&](ByteSource& s) {
-    record.name = read_text_field(s);
-    record.last_user = read_text_field(s);
-    record.times_used = read_number_field(s);
-    record.graphics = read_three_char_field(s);
-    record.date = read_text_field(s);
-    record.time = read_text_field(s);
-  });
+void read_door_record(ByteSource& data, DoorRecord& record) {
+  read_text_field(data, record.name);
+  read_text_field(data, record.last_user);
+  record.times_used = read_number_field(data);
+  read_three_char_field(data, record.graphics);
+  read_text_field(data, record.date);
+  read_text_field(data, record.time);
 }
 
 DoorList read_door_list(Channels& channels, std::string_view dos_path, const std::function<void(int)>& before_door) {
   DoorList list;
   Real channel = channels.lowest_free();
   channels.open(dos_path, OpenMode::kReading, channel);
+  // A failure of before_door is the caller's own, not the file's: it leaves
+  // the read unnamed and is raised again after it.
+  std::exception_ptr callers_failure;
   try {
-    while (!channels.at_end(channel)) {
-      int number = list.count + 1;
-      if (number > kDoorCapacity) {
-        throw Failure(FailureCode::kSubscriptOutOfRange, std::string(dos_path)).at_door(number);
+    channels.read_with(channel, [&](ByteSource& data) {
+      while (!at_data_end(data)) {
+        int number = list.count + 1;
+        if (number > kDoorCapacity) {
+          throw Failure(FailureCode::kSubscriptOutOfRange, std::string(dos_path)).at_door(number);
+        }
+        if (before_door) {
+          try {
+            before_door(number);
+          } catch (...) {
+            callers_failure = std::current_exception();
+            return;
+          }
+        }
+        try {
+          read_door_record(data, list.door(number));
+        } catch (Failure& failure) {
+          failure.at_door(number);
+          throw;
+        }
+        list.count = number;
       }
-      if (before_door) before_door(number);
-      try {
-        read_door_record(channels, channel, list.door(number));
-      } catch (Failure& failure) {
-        failure.at_door(number);
-        throw;
-      }
-      list.count = number;
-    }
+    });
+    if (callers_failure) std::rethrow_exception(callers_failure);
   } catch (...) {
     channels.close(channel);
     throw;

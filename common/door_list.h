@@ -46,9 +46,9 @@ struct DoorList {
 // "<work directory>\vestrel.dat".
 Text door_list_path(std::string_view work_directory);
 
-// The six fields of one door, from the channel's current position, into
+// The six fields of one door, from the data's current position, into
 // record (in place: the list's strings are not moved twice).
-void read_door_record(Channels& channels, Real channel, DoorRecord& record);
+void read_door_record(ByteSource& data, DoorRecord& record);
 
 // The whole list. A list of more than 100 doors is failure 9, the file
 // left as it is. before_door, when given, is told each door's number

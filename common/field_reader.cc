@@ -71,7 +71,12 @@ void append(Text& value, int byte) {
 
 // NUL bytes count for nothing wherever they stand, so they go with the blanks.
 void skip_blanks(ByteSource& s) {
-  while (s.peek() == kBlank || s.peek() == kNul) s.advance();
+  for (std::string_view at_hand = s.at_hand(); !at_hand.empty(); at_hand = s.at_hand()) {
+    std::size_t n = 0;
+    while (n < at_hand.size() && (at_hand[n] == kBlank || at_hand[n] == kNul)) ++n;
+    s.advance(n);
+    if (n < at_hand.size()) return;
+  }
 }
 
 void skip_nul(ByteSource& s) {
@@ -86,13 +91,87 @@ void consume_line_end(ByteSource& s) {
   if (s.peek() == kLf) s.advance();
 }
 
+// Leading blanks and tabs go, and trailing blanks.
+std::string_view trimmed(std::string_view value) {
+  std::size_t end = value.size();
+  while (end > 0 && value[end - 1] == ' ') --end;
+  std::size_t first = 0;
+  while (first < end && (value[first] == ' ' || value[first] == '\t')) ++first;
+  return value.substr(first, end - first);
+}
+
+// A plain value whose comma or CR is among the bytes at hand, the usual
+// case, is taken in one scan and made at its final size. False, nothing
+// taken, for any other: the byte-wise rule below reads it.
+bool take_plain_field(ByteSource& s, std::string_view at_hand, Text& value, FieldEnd& end) {
+  if (at_hand[0] == kQuote) return false;
+  std::size_t run = kInPlainText.run_in(at_hand);
+  if (run == at_hand.size() || (at_hand[run] != kComma && at_hand[run] != kCr)) return false;
+  check_text_length(run);
+  value.assign(trimmed(at_hand.substr(0, run)));
+  s.advance(run);
+  if (at_hand[run] == kComma) {
+    s.advance();
+    end = FieldEnd::kComma;
+  } else {
+    consume_line_end(s);
+    end = FieldEnd::kLineEnd;
+  }
+  return true;
+}
+
+// After a number: blanks, then a comma or a line end is consumed.
+void end_number_field(ByteSource& s) {
+  skip_blanks(s);
+  int b = s.peek();
+  if (b == kComma) {
+    s.advance();
+  } else if (b == kCr) {
+    consume_line_end(s);
+  }
+}
+
+// A run of at most five digits ended by a blank, comma or CR among the
+// bytes at hand, up to 32767: exactly what text-to-number and rounding
+// give for it. Any other field goes the general way.
+bool take_plain_number(ByteSource& s, std::string_view at_hand, Integer& value) {
+  std::size_t run = kInNumber.run_in(at_hand.substr(0, 6));
+  if (run == 0 || run > 5 || run == at_hand.size() || at_hand[run] == kNul) return false;
+  int number = 0;
+  for (std::size_t i = 0; i < run; ++i) {
+    unsigned digit = static_cast<unsigned char>(at_hand[i]) - '0';
+    if (digit > 9) return false;
+    number = number * 10 + static_cast<int>(digit);
+  }
+  if (number > 32767) return false;
+  s.advance(run);
+  value = static_cast<Integer>(number);
+  return true;
+}
+
 }  // namespace
 
+bool at_data_end(ByteSource& s) {
+  skip_nul(s);
+  return s.at_hand().empty();
+}
+
 Text read_text_field(ByteSource& s, FieldEnd* how) {
+  Text value;
+  read_text_field(s, value, how);
+  return value;
+}
+
+void read_text_field(ByteSource& s, Text& value, FieldEnd* how) {
   FieldEnd end = FieldEnd::kDataEnd;
   skip_blanks(s);
-  if (s.peek() < 0) throw Failure(FailureCode::kInputPastEnd);
-  Text value;
+  std::string_view at_hand = s.at_hand();
+  if (at_hand.empty()) throw Failure(FailureCode::kInputPastEnd);
+  if (take_plain_field(s, at_hand, value, end)) {
+    if (how) *how = end;
+    return;
+  }
+  value.clear();
 
   if (s.peek() == kQuote) {
     s.advance();
@@ -129,33 +208,39 @@ Text read_text_field(ByteSource& s, FieldEnd* how) {
       // An LF is dropped and does not end the value; a CR right after it is dropped too.
       after_lone_lf = b == kLf;
     }
-    // Leading blanks and tabs go, and trailing blanks.
-    std::size_t end = value.size();
-    while (end > 0 && value[end - 1] == ' ') --end;
-    std::size_t first = 0;
-    while (first < end && (value[first] == ' ' || value[first] == '\t')) ++first;
-    if (end < value.size()) value.resize(end);
-    if (first > 0) value.erase(0, first);
+    std::string_view kept = trimmed(value);
+    std::size_t first = static_cast<std::size_t>(kept.data() - value.data());
+    value.resize(first + kept.size());
+    value.erase(0, first);
   }
   if (how) *how = end;
-  return value;
 }
 
 Integer read_number_field(ByteSource& s) {
   skip_blanks(s);
-  if (s.peek() < 0) throw Failure(FailureCode::kInputPastEnd);
+  std::string_view at_hand = s.at_hand();
+  if (at_hand.empty()) throw Failure(FailureCode::kInputPastEnd);
+  Integer value = 0;
+  if (take_plain_number(s, at_hand, value)) {
+    end_number_field(s);
+    return value;
+  }
   Text field;
   take_run(s, field, kInNumber);
-  skip_blanks(s);
-  if (s.peek() == kComma) {
-    s.advance();
-  } else if (s.peek() == kCr) {
-    consume_line_end(s);
-  }
+  end_number_field(s);
   return real_to_integer(text_to_number(field));
 }
 
-Text read_three_char_field(ByteSource& s) { return fit_three(read_text_field(s)); }
+Text read_three_char_field(ByteSource& s) {
+  Text value;
+  read_three_char_field(s, value);
+  return value;
+}
+
+void read_three_char_field(ByteSource& s, Text& value) {
+  read_text_field(s, value);
+  value.resize(3, ' ');  // as fit_three, without a second text
+}
 
 bool first_line_ends_in_lf(std::string_view data) {
   std::size_t first_end = data.find_first_of("\r\n");

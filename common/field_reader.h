@@ -58,14 +58,20 @@ class TextSource : public ByteSource {
 // How a field ended, for the console prompt rules.
 enum class FieldEnd { kComma, kLineEnd, kDataEnd, kOther };
 
+// Whether only NUL bytes, which are no data, are left.
+bool at_data_end(ByteSource& source);
+
 // Text form. Failure 62 when the data ends before any byte but blanks.
 Text read_text_field(ByteSource& source, FieldEnd* how = nullptr);
+// The same into value, whose room is used again.
+void read_text_field(ByteSource& source, Text& value, FieldEnd* how = nullptr);
 
 // Number form: text-to-number of the field, to an integer.
 Integer read_number_field(ByteSource& source);
 
 // Text form fitted to three characters.
 Text read_three_char_field(ByteSource& source);
+void read_three_char_field(ByteSource& source, Text& value);
 
 // Whether a file's lines end in LF alone, as its first line's end says: a
 // file written on Linux. A file with no line end is taken for CR LF.
