@@ -31,11 +31,20 @@ class StopBytes {
   // The length of the run of other bytes that the text starts with.
   std::size_t run_in(std::string_view text) const {
     std::size_t n = 0;
-    while (n < text.size() && !stop_[static_cast<unsigned char>(text[n])]) ++n;
+    // Four bytes to one test of the length: the scan is most of a field's cost.
+    for (; text.size() - n >= 4; n += 4) {
+      if (stops_at(text[n])) return n;
+      if (stops_at(text[n + 1])) return n + 1;
+      if (stops_at(text[n + 2])) return n + 2;
+      if (stops_at(text[n + 3])) return n + 3;
+    }
+    while (n < text.size() && !stops_at(text[n])) ++n;
     return n;
   }
 
  private:
+  bool stops_at(char c) const { return stop_[static_cast<unsigned char>(c)]; }
+
   std::array<bool, 256> stop_{};
 };
 
@@ -70,7 +79,7 @@ void append(Text& value, int byte) {
 }
 
 // NUL bytes count for nothing wherever they stand, so they go with the blanks.
-void skip_blanks(ByteSource& s) {
+inline void skip_blanks(ByteSource& s) {
   for (std::string_view at_hand = s.at_hand(); !at_hand.empty(); at_hand = s.at_hand()) {
     std::size_t n = 0;
     while (n < at_hand.size() && (at_hand[n] == kBlank || at_hand[n] == kNul)) ++n;
@@ -92,7 +101,7 @@ void consume_line_end(ByteSource& s) {
 }
 
 // Leading blanks and tabs go, and trailing blanks.
-std::string_view trimmed(std::string_view value) {
+inline std::string_view trimmed(std::string_view value) {
   std::size_t end = value.size();
   while (end > 0 && value[end - 1] == ' ') --end;
   std::size_t first = 0;
@@ -109,11 +118,14 @@ bool take_plain_field(ByteSource& s, std::string_view at_hand, Text& value, Fiel
   if (run == at_hand.size() || (at_hand[run] != kComma && at_hand[run] != kCr)) return false;
   check_text_length(run);
   value.assign(trimmed(at_hand.substr(0, run)));
-  s.advance(run);
   if (at_hand[run] == kComma) {
-    s.advance();
+    s.advance(run + 1);
     end = FieldEnd::kComma;
+  } else if (run + 1 < at_hand.size() && at_hand[run + 1] == kLf) {
+    s.advance(run + 2);
+    end = FieldEnd::kLineEnd;
   } else {
+    s.advance(run);
     consume_line_end(s);
     end = FieldEnd::kLineEnd;
   }

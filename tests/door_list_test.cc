@@ -123,6 +123,39 @@ TEST_F(DoorListTest, AHundredDoorsFillTheList) {
   EXPECT_BYTES_EQ(bytes, write_list(list));
 }
 
+TEST_F(DoorListTest, FieldsAcrossTheEdgeOfAReadBlock) {
+  // A first door of just under one block, so that each shift puts the edge
+  // in another place of the second door: inside a value, between CR and LF,
+  // inside the number, right after a line end.
+  const std::string second = six_lines("Legend of the Red Dragon", "Dana Ortiz", " 137 ", "NA ", "02-08", "05:13");
+  for (std::size_t shift = 0; shift <= 52; ++shift) {
+    SCOPED_TRACE("the second door starts " + std::to_string(shift) + " bytes before the edge");
+    std::string first = six_lines(std::string(kReadBlockSize - shift - 29, 'x'), "U", " 1 ", "NAR", "01-01", "12:00");
+    ASSERT_EQ(first.size() + shift, kReadBlockSize);
+    DoorList list = read_bytes(first + second);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.door(1).name.size(), kReadBlockSize - shift - 29);
+    EXPECT_EQ(list.door(2), door("Legend of the Red Dragon", "Dana Ortiz", 137, "NA ", "02-08", "05:13"));
+  }
+}
+
+TEST_F(DoorListTest, AFailureOfTheCallersOwnIsNotTheFiles) {
+  write_file(list_path(), many_doors(3));
+  std::vector<int> told;
+  auto failure = testing::failure_of([&] {
+    read_door_list(channels, list_path(), [&](int number) {
+      told.push_back(number);
+      if (number == 2) throw Failure(FailureCode::kDeviceIoError);
+    });
+  });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 57);
+  EXPECT_EQ(failure->file(), "");
+  EXPECT_EQ(failure->door(), 0);
+  EXPECT_EQ(told, (std::vector<int>{1, 2}));
+  EXPECT_EQ(channels.lowest_free(), 1.0f);  // the list's channel is closed
+}
+
 TEST_F(DoorListTest, MoreThanAHundredDoorsIsRefused) {
   Failure failure = read_failure(many_doors(101));
   EXPECT_EQ(failure.number(), 9);

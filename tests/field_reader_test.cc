@@ -131,8 +131,27 @@ TEST(FieldRule, TextForm) {
           {"quoted keeps a lone LF", "\"a\nb\"\r\n", "a\nb", ""},
           {"a NUL before the quote", "\0\"a,b\"\r\n"s, "a,b", ""},
           {"blank NUL blank before the quote", " \0 \"a,b\"\r\n"s, "a,b", ""},
+          {"CR at the data end", "ab\r", "ab", ""},
+          {"blanks and tabs before a comma", " \t a b \t ,x", "a b \t", "x"},
+          {"NUL then blanks before a comma", "a\0  ,x"s, "a", "x"},
       },
       text_field);
+}
+
+TEST(FieldRule, TextFormOfEveryShortLength) {
+  // Values ended by a comma, a line end and the data end, of each length a
+  // scan may take in steps or byte by byte.
+  for (std::size_t length = 0; length <= 13; ++length) {
+    std::string value;
+    for (std::size_t i = 0; i < length; ++i) value += static_cast<char>('a' + i);
+    for (std::string end : {",z", "\r\nz", ""}) {
+      if (length == 0 && end.empty()) continue;  // no field at all: failure 62, tested above
+      SCOPED_TRACE(visible(value + end));
+      auto [read, rest] = read_once(value + end, [](ByteSource& s) { return read_text_field(s); });
+      EXPECT_EQ(read, value);
+      EXPECT_EQ(rest, end.empty() ? "" : "z");
+    }
+  }
 }
 
 TEST(FieldRule, TextFormReadsOnAfterAComma) {
@@ -212,6 +231,12 @@ TEST(FieldRule, NumberForm) {
       {"CR CR LF", "5\r\r\n", 5, "\r\n"},
       {"a lone LF does not end it", "1\n2\r\n", 12, ""},
       {"tab inside", "1\t2\r\n", 12, ""},
+      {"zero", "0,1", 0, "1"},
+      {"leading zeros", "00137\r\n", 137, ""},
+      {"more than five digits, leading zeros", "000007\r\n", 7, ""},
+      {"largest at a comma", "32767,1", 32767, "1"},
+      {"a digit then a letter", "1a\r\n", 1, ""},
+      {"a sign", "+5 \r\n", 5, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.name) + ": \"" + visible(row.input) + "\"");
@@ -231,7 +256,7 @@ TEST(FieldRule, NumberFormReadsOn) {
 }
 
 TEST(FieldRule, NumberFormFailures) {
-  for (std::string input : {"40000\r\n", "32768", "-32769\r\n", "1E10\r\n"}) {
+  for (std::string input : {"40000\r\n", "32768", "32768,1", "99999\r\n", "-32769\r\n", "1E10\r\n"}) {
     SCOPED_TRACE(visible(input));
     TextSource source(input);
     EXPECT_FAILURE(6, read_number_field(source));
