@@ -112,6 +112,11 @@ Real Channels::lowest_free() const {
 }
 
 static std::size_t channel_index(Real number) {
+  // A whole number in range, as nearly every caller gives, needs no rounding.
+  if (number >= 1.0f && number <= static_cast<Real>(kMaxChannel)) {
+    auto whole = static_cast<std::size_t>(number);
+    if (static_cast<Real>(whole) == number) return whole;
+  }
   // Far out of range is a bad number too, not an overflow of the rounding.
   if (!(number > -1.0f && number < 256.0f)) throw Failure(FailureCode::kBadFileNameOrNumber);
   Integer n = real_to_integer(number);

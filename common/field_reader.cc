@@ -261,7 +261,19 @@ bool first_line_ends_in_lf(std::string_view data) {
 
 Text read_whole_line(ByteSource& s, FieldEnd* how) {
   skip_nul(s);
-  if (s.peek() < 0) throw Failure(FailureCode::kInputPastEnd);
+  std::string_view at_hand = s.at_hand();
+  if (at_hand.empty()) throw Failure(FailureCode::kInputPastEnd);
+  // The usual line, its CR at hand with no NUL before it nor an LF right
+  // before it, is taken in one scan and made at its final size.
+  std::size_t run = kInLine.run_in(at_hand);
+  if (run < at_hand.size() && at_hand[run] == kCr && (run == 0 || at_hand[run - 1] != kLf)) {
+    check_text_length(run);
+    Text line(at_hand.substr(0, run));
+    s.advance(run);
+    consume_line_end(s);
+    if (how) *how = FieldEnd::kLineEnd;
+    return line;
+  }
   Text value;
   bool after_lf = false;
   if (how) *how = FieldEnd::kDataEnd;

@@ -80,6 +80,11 @@ TEST_F(ChannelsTest, RealChannelNumbersRoundToTheNearest) {
   channels.open(path("a"), OpenMode::kReading, 1.4f);
   EXPECT_EQ(channels.read_whole_line(1), "x");
   EXPECT_FAILURE(52, channels.at_end(0.4f));
+  channels.open(path("a"), OpenMode::kReading, 254.6f);
+  EXPECT_FALSE(channels.at_end(255));
+  channels.open(path("a"), OpenMode::kReading, 2.5f);  // a half goes to the even number
+  EXPECT_FALSE(channels.at_end(2));
+  EXPECT_FAILURE(52, channels.at_end(3));
 }
 
 TEST_F(ChannelsTest, AChannelInUseIsFailure55) {

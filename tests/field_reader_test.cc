@@ -303,6 +303,7 @@ TEST(WholeLineRule, Rows) {
           {"LF CR LF", "\n\r\nX", "\n\r\nX", ""},
           {"a NUL between CR and LF", "a\r\0\nb\r\n"s, "a", "b\r\n"},
           {"NUL bytes before the line", "\0\0a\r\n"s, "a", ""},
+          {"CR at the data end", "ab\r", "ab", ""},
       },
       whole_line);
 }
