@@ -2,7 +2,7 @@
 #include "builder/menu_writer.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -27,65 +27,130 @@ constexpr std::size_t kRipNameWidth = 25;
 constexpr std::string_view kRipGapBeforeTime = "   ";
 constexpr std::string_view kTooManyUses = "Reset";
 constexpr std::string_view kOffLineHotkey = "L";
+constexpr std::string_view kRipCommandStart = "<>S";
+constexpr std::string_view kRipCommandEnd = "^M";
 
-// Padded with blanks or cut to exactly width characters.
-void append_fitted(Text& out, std::string_view text, std::size_t width) {
-  text = text.substr(0, std::min(width, text.size()));
-  out += text;
-  out.append(width - text.size(), ' ');
+// Writes into room made beforehand for the longest form of what it is
+// given, so that no piece checks the room left.
+struct Cursor {
+  char* at;
+
+  void put(std::string_view bytes) { at = std::copy(bytes.begin(), bytes.end(), at); }
+  void put(char c) { *at++ = c; }
+  void blanks(std::size_t count) { at = std::fill_n(at, count, ' '); }
+  // Padded with blanks or cut to exactly width characters.
+  void fitted(std::string_view text, std::size_t width) {
+    std::size_t shown = std::min(width, text.size());
+    put(text.substr(0, shown));
+    blanks(width - shown);
+  }
+  // A shorter date or time is written whole, moving what follows to the left.
+  void stamp(std::string_view stamp) { put(stamp.substr(0, std::min(kStampWidth, stamp.size()))); }
+};
+
+// At least size bytes of room in storage, whose bytes are only ever written
+// through a Cursor; reused from door to door, so it grows only for a longer
+// graphics ability than any before.
+char* room(Text& storage, std::size_t size) {
+  if (storage.size() < size) storage.resize(size);
+  return storage.data();
 }
-
-void append_times_used(Text& out, Integer times_used) {
-  DecimalDigits digits(times_used);
-  std::string_view shown = digits.text().size() > kTimesUsedWidth ? kTooManyUses : digits.text();
-  out.append(kTimesUsedWidth - shown.size(), ' ');
-  out += shown;
-}
-
-// A shorter date or time is written whole, moving what follows to the left.
-void append_stamp(Text& out, std::string_view stamp) { out += stamp.substr(0, std::min(kStampWidth, stamp.size())); }
 
 // The columns after the name up to the date, alike in both menus; the menus
 // differ in the gap before the time that follows.
-void append_columns_before_time(Text& out, const DoorRecord& door) {
-  append_fitted(out, door.last_user, kLastUserWidth);
-  append_times_used(out, door.times_used);
-  out += kGap;
-  out += door.graphics;
-  out += kGap;
-  append_stamp(out, door.date);
+std::size_t longest_columns_before_time(const DoorRecord& door) {
+  return kLastUserWidth + kTimesUsedWidth + kGap.size() + door.graphics.size() + kGap.size() + kStampWidth;
 }
 
-// label is room for the button's label before its escapes.
-void append_rip_door_line(Text& out, Text& label, int number, int row, const DoorRecord& door,
-                          std::string_view columns_before_time) {
+void put_columns_before_time(Cursor& out, const DoorRecord& door) {
+  out.fitted(door.last_user, kLastUserWidth);
+  DecimalDigits digits(door.times_used);
+  std::string_view times_used = digits.text().size() > kTimesUsedWidth ? kTooManyUses : digits.text();
+  out.blanks(kTimesUsedWidth - times_used.size());
+  out.put(times_used);
+  out.put(kGap);
+  out.put(door.graphics);
+  out.put(kGap);
+  out.stamp(door.date);
+}
+
+// The RIP label before its escapes, and where its columns before the time
+// lie in it for the text line to take.
+struct RipLabel {
+  std::string_view text;
+  std::string_view columns_before_time;
+};
+
+RipLabel compose_rip_label(Text& storage, const DoorRecord& door) {
+  char* start = room(storage, kRipNameWidth + longest_columns_before_time(door) + kRipGapBeforeTime.size() + kStampWidth);
+  Cursor out{start};
   // Fitted first, so that the escapes take no column of the label.
-  label.clear();
-  append_fitted(label, door.name, kRipNameWidth);
-  label += columns_before_time;
-  label += kRipGapBeforeTime;
-  append_stamp(label, door.time);
-  out += T::rip_row_button(row);
-  append_rip_button_label(out, label);
-  out += "<>S";
-  out += door.off_line() ? kOffLineHotkey : DecimalDigits(number).text();
-  out += "^M";
+  out.fitted(door.name, kRipNameWidth);
+  char* columns = out.at;
+  put_columns_before_time(out, door);
+  char* columns_end = out.at;
+  out.put(kRipGapBeforeTime);
+  out.stamp(door.time);
+  return {{start, out.at}, {columns, columns_end}};
 }
 
-void append_text_door_line(Text& out, int number, int row, const DoorRecord& door,
-                           std::string_view columns_before_time) {
+// The button's line, ended by line_end (nothing or kLineEnd).
+std::string_view compose_rip_door_line(Text& storage, int number, int row, std::string_view label,
+                                       bool off_line, std::string_view line_end) {
+  std::string_view button = T::rip_row_button(row);
   DecimalDigits digits(number);
-  out += kBoxEdge;
+  std::string_view hotkey = off_line ? kOffLineHotkey : digits.text();
+  char* start = room(storage, button.size() + 2 * label.size() + kRipCommandStart.size() + hotkey.size() +
+                                  kRipCommandEnd.size() + line_end.size());
+  Cursor out{start};
+  out.put(button);
+  out.at = write_rip_button_label(label, out.at);
+  out.put(kRipCommandStart);
+  out.put(hotkey);
+  out.put(kRipCommandEnd);
+  out.put(line_end);
+  return {start, out.at};
+}
+
+std::string_view compose_text_door_line(Text& storage, int number, int row, const DoorRecord& door,
+                                        std::string_view columns_before_time, std::string_view line_end) {
+  DecimalDigits digits(number);
+  std::string_view colour = row_colour(row);
+  char* start = room(storage, kBoxEdge.size() + kNumberWidth + colour.size() + digits.text().size() + 1 +
+                                  kNameWidth + columns_before_time.size() + kGap.size() + kStampWidth +
+                                  kBoxEdge.size() + line_end.size());
+  Cursor out{start};
+  out.put(kBoxEdge);
   // The colour code goes between the aligning blanks and the digits.
-  out.append(kNumberWidth - std::min(kNumberWidth, digits.text().size()), ' ');
-  out += row_colour(row);
-  out += digits.text();
-  out += ' ';
-  append_fitted(out, door.name, kNameWidth);
-  out += columns_before_time;
-  out += kGap;
-  append_stamp(out, door.time);
-  out += kBoxEdge;
+  out.blanks(kNumberWidth - std::min(kNumberWidth, digits.text().size()));
+  out.put(colour);
+  out.put(digits.text());
+  out.put(' ');
+  out.fitted(door.name, kNameWidth);
+  out.put(columns_before_time);
+  out.put(kGap);
+  out.stamp(door.time);
+  out.put(kBoxEdge);
+  out.put(line_end);
+  return {start, out.at};
+}
+
+// Template lines, each with its line end, joined when compiled: a run of
+// them goes to its file in one piece.
+template <const std::string_view&... kLines>
+constexpr auto kJoinedLines = [] {
+  std::array<char, ((kLines.size() + kLineEnd.size()) + ...)> bytes{};
+  auto at = bytes.begin();
+  for (std::string_view line : {kLines...}) {
+    at = std::copy(line.begin(), line.end(), at);
+    at = std::copy(kLineEnd.begin(), kLineEnd.end(), at);
+  }
+  return bytes;
+}();
+
+template <const std::string_view&... kLines>
+constexpr std::string_view lines() {
+  return {kJoinedLines<kLines...>.data(), kJoinedLines<kLines...>.size()};
 }
 
 // The two open menu files, and the text menu kept for its ANSI pages when
@@ -94,109 +159,94 @@ void append_text_door_line(Text& out, int number, int row, const DoorRecord& doo
 class Menus {
  public:
   Menus(Channels& channels, const NodeConfig& config)
-      : channels_(channels), clear_screen_(config.clear_screen_on()), ansi_path_(config.ansi_menu_path) {
-    rip_ = channels_.lowest_free();
-    channels_.open(config.rip_menu_path, OpenMode::kWriting, rip_);
-    text_ = channels_.lowest_free();
-    channels_.open(config.text_menu_path, OpenMode::kWriting, text_);
+      : channels_(channels), clear_screen_(config.clear_screen_on()), ansi_path_(config.ansi_menu_path),
+        rip_channel_(open_menu(channels, config.rip_menu_path)), rip_(channels.writer(rip_channel_)),
+        text_channel_(open_menu(channels, config.text_menu_path)), text_(channels.writer(text_channel_)) {}
+
+  void rip(std::string_view lines) { rip_.write(lines); }
+  void text(std::string_view lines) {
+    text_.write(lines);
+    if (!ansi_path_.empty()) text_menu_ += lines;
   }
 
-  void rip(std::initializer_list<std::string_view> lines) { send(rip_, append_lines(lines)); }
-  void text(std::initializer_list<std::string_view> lines) { send(text_, append_lines(lines)); }
-
   void door(int number, int row, const DoorRecord& door) {
-    columns_.clear();
-    append_columns_before_time(columns_, door);
-    lines_.clear();
-    append_rip_door_line(lines_, label_, number, row, door, columns_);
-    lines_ += kLineEnd;
-    send(rip_, lines_);
-    lines_.clear();
-    append_text_door_line(lines_, number, row, door, columns_);
-    lines_ += kLineEnd;
-    send(text_, lines_);
+    RipLabel label = compose_rip_label(label_, door);
+    rip(compose_rip_door_line(line_, number, row, label.text, door.off_line(), kLineEnd));
+    text(compose_text_door_line(line_, number, row, door, label.columns_before_time, kLineEnd));
   }
 
   void page_header() {
     if (clear_screen_) {
-      rip({T::ClearScreenLine});
-      text({T::ClearScreenLine});
+      rip(lines<T::ClearScreenLine>());
+      text(lines<T::ClearScreenLine>());
     }
-    rip({T::NoPauseLine, T::RipHeader1, T::RipHeader2, T::RipHeader3, T::RipHeader4, T::RipHeader5, T::RipButtonStyle});
-    text({T::NoPauseLine, T::TextBoxTop, T::TextTitle, T::TextLegendN, T::TextLegendA, T::TextColumnHeader,
-          T::TextBoxSeparator});
+    rip(lines<T::NoPauseLine, T::RipHeader1, T::RipHeader2, T::RipHeader3, T::RipHeader4, T::RipHeader5,
+              T::RipButtonStyle>());
+    text(lines<T::NoPauseLine, T::TextBoxTop, T::TextTitle, T::TextLegendN, T::TextLegendA, T::TextColumnHeader,
+               T::TextBoxSeparator>());
   }
 
   // A page of ten doors; only a page that more doors follow offers Next Page.
   void full_page_footer(bool more_follow) {
-    rip({more_follow ? T::RipExitMore : T::RipExitLast, T::RipReList});
-    if (more_follow) rip({T::RipNextPage});
-    rip({T::RipTimeLeft, T::RipSceneEnd, T::PauseLine});
-    text({T::TextBoxBottom, T::TextTimeLeft, T::PauseLine});
+    if (more_follow) {
+      rip(lines<T::RipExitMore, T::RipReList, T::RipNextPage, T::RipTimeLeft, T::RipSceneEnd, T::PauseLine>());
+    } else {
+      rip(lines<T::RipExitLast, T::RipReList, T::RipTimeLeft, T::RipSceneEnd, T::PauseLine>());
+    }
+    text(lines<T::TextBoxBottom, T::TextTimeLeft, T::PauseLine>());
   }
 
   // A last page of one to nine doors, without a pause.
   void short_page_footer() {
-    rip({T::RipButtonStyle, T::RipTimeLeft, T::RipExitLast, T::RipReList});
-    text({T::TextBoxBottom, T::TextTimeLeft});
+    rip(lines<T::RipButtonStyle, T::RipTimeLeft, T::RipExitLast, T::RipReList>());
+    text(lines<T::TextBoxBottom, T::TextTimeLeft>());
   }
 
   // All written out before any takes its old file's place: a disk that
   // fills up leaves the old menus, never a new one beside an old one.
   void close() {
-    channels_.flush(rip_);
-    channels_.flush(text_);
+    channels_.flush(rip_channel_);
+    channels_.flush(text_channel_);
     std::optional<AnsiPageFiles> pages;
     if (!ansi_path_.empty())
       pages.emplace(channels_, ansi_path_, ansi_pages(read_display_codes(text_menu_).pieces, {}));
-    channels_.close(rip_);
-    channels_.close(text_);
+    channels_.close(rip_channel_);
+    channels_.close(text_channel_);
     if (pages) pages->close();
   }
 
  private:
-  const Text& append_lines(std::initializer_list<std::string_view> lines) {
-    lines_.clear();
-    for (std::string_view line : lines) {
-      lines_ += line;
-      lines_ += kLineEnd;
-    }
-    return lines_;
-  }
-
-  void send(Real channel, std::string_view lines) {
-    channels_.write_text(channel, lines);
-    if (channel == text_ && !ansi_path_.empty()) text_menu_ += lines;
+  static Real open_menu(Channels& channels, std::string_view path) {
+    Real channel = channels.lowest_free();
+    channels.open(path, OpenMode::kWriting, channel);
+    return channel;
   }
 
   Channels& channels_;
   bool clear_screen_;
   std::string_view ansi_path_;
   std::string text_menu_;
-  Text lines_;  // the lines on their way, room reused from one run to the next
-  Text label_;  // a RIP button's label before its escapes
-  Text columns_;
-  Real rip_ = 0;
-  Real text_ = 0;
+  Text line_;   // room for a door's line, reused from door to door
+  Text label_;  // room for a RIP button's label before its escapes
+  Real rip_channel_;
+  Channels::Writer rip_;
+  Real text_channel_;
+  Channels::Writer text_;
 };
 
 }  // namespace
 
 Text rip_door_line(int number, int row, const DoorRecord& door) {
-  Text columns;
-  append_columns_before_time(columns, door);
-  Text line;
-  Text label;
-  append_rip_door_line(line, label, number, row, door, columns);
-  return line;
+  Text label_room;
+  Text line_room;
+  return Text(compose_rip_door_line(line_room, number, row, compose_rip_label(label_room, door).text, door.off_line(), {}));
 }
 
 Text text_door_line(int number, int row, const DoorRecord& door) {
-  Text columns;
-  append_columns_before_time(columns, door);
-  Text line;
-  append_text_door_line(line, number, row, door, columns);
-  return line;
+  Text label_room;
+  Text line_room;
+  RipLabel label = compose_rip_label(label_room, door);
+  return Text(compose_text_door_line(line_room, number, row, door, label.columns_before_time, {}));
 }
 
 void write_menus(Channels& channels, Console& console, const NodeConfig& config, const DoorList& list) {
@@ -216,7 +266,7 @@ void write_menus(Channels& channels, Console& console, const NodeConfig& config,
   }
   if (row > 0) menus.short_page_footer();
   // Written in every case, also after a full last page's own scene end.
-  menus.rip({T::RipSceneEnd});
+  menus.rip(lines<T::RipSceneEnd>());
   menus.close();
 }
 

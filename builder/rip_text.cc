@@ -1,6 +1,7 @@
 // Writing a button's label so that a RIP terminal shows every character.
 #include "builder/rip_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vestrel {
@@ -18,30 +19,30 @@ constexpr std::array<bool, 256> kMayChange = [] {
 
 }  // namespace
 
-void append_rip_button_label(Text& out, std::string_view label) {
-  std::size_t plain_from = 0;  // the bytes from here on are written as they stand
-  for (std::size_t i = 0; i < label.size(); ++i) {
-    char c = label[i];
+char* write_rip_button_label(std::string_view label, char* out) {
+  const char* plain_from = label.data();  // the bytes from here on are written as they stand
+  const char* end = label.data() + label.size();
+  for (const char* at = plain_from; at != end; ++at) {
+    char c = *at;
     if (!kMayChange[static_cast<unsigned char>(c)]) continue;
     // A stand-in is neither "<" nor ">", so the label as given tells where a separator starts.
-    bool separator = c == '>' && i > 0 && label[i - 1] == '<';
+    bool separator = c == '>' && at != label.data() && at[-1] == '<';
     if (!separator && c != '|' && c != '!' && c != '\\') continue;
-    out.append(label.substr(plain_from, i - plain_from));
+    out = std::copy(plain_from, at, out);
     if (separator) {
-      out += kSeparatorStandIn;
-      plain_from = i + 1;
+      *out++ = kSeparatorStandIn;
+      plain_from = at + 1;
     } else {
-      out += '\\';
-      plain_from = i;  // the character itself follows its backslash
+      *out++ = '\\';
+      plain_from = at;  // the character itself follows its backslash
     }
   }
-  out.append(label.substr(plain_from));
+  return std::copy(plain_from, end, out);
 }
 
 Text rip_button_label(std::string_view label) {
-  Text written;
-  written.reserve(label.size());
-  append_rip_button_label(written, label);
+  Text written(2 * label.size(), '\0');
+  written.resize(static_cast<std::size_t>(write_rip_button_label(label, written.data()) - written.data()));
   return written;
 }
 

@@ -12,7 +12,8 @@ namespace vestrel {
 // "»" (code page 437 byte 0xAF), since a RIP button's text has no escape for
 // its separator. The shown columns stay where they are.
 Text rip_button_label(std::string_view label);
-// The same appended to out.
-void append_rip_button_label(Text& out, std::string_view label);
+// The same written at out, which has room for twice the label; returns
+// where the written label ends.
+char* write_rip_button_label(std::string_view label, char* out);
 
 }  // namespace vestrel

@@ -74,23 +74,36 @@ struct Channels::Channel {
   std::string resolved;  // as the file system knows it
   std::unique_ptr<ChannelSource> source;
   std::unique_ptr<WritableFile> sink;
-  std::string buffer;
+  char buffer[kWriteBufferSize];
+  std::size_t buffered = 0;
 
   void flush() {
-    if (buffer.empty()) return;
-    sink->write(buffer.data(), buffer.size());
-    buffer.clear();
+    if (buffered == 0) return;
+    sink->write(buffer, buffered);
+    buffered = 0;
   }
 
   // The buffer goes out each time it is full, however the bytes come.
   void put(std::string_view bytes) {
-    while (!bytes.empty() && bytes.size() >= kWriteBufferSize - buffer.size()) {
-      std::size_t room = kWriteBufferSize - buffer.size();
-      buffer.append(bytes.data(), room);
+    std::size_t room = kWriteBufferSize - buffered;
+    if (bytes.size() < room) {
+      std::copy(bytes.begin(), bytes.end(), buffer + buffered);
+      buffered += bytes.size();
+      return;
+    }
+    in_file(path, [&] { put_blocks(bytes); });
+  }
+
+  void put_blocks(std::string_view bytes) {
+    while (!bytes.empty() && bytes.size() >= kWriteBufferSize - buffered) {
+      std::size_t room = kWriteBufferSize - buffered;
+      std::copy_n(bytes.data(), room, buffer + buffered);
+      buffered = kWriteBufferSize;
       bytes.remove_prefix(room);
       flush();
     }
-    buffer.append(bytes);
+    std::copy(bytes.begin(), bytes.end(), buffer + buffered);
+    buffered += bytes.size();
   }
 };
 
@@ -233,18 +246,17 @@ bool Channels::at_end(Real number) {
   return in_file(channel.path, [&] { return at_data_end(*channel.source); });
 }
 
-void Channels::write_text(Real number, std::string_view text) {
-  Channel& channel = writing_channel(number);
-  in_file(channel.path, [&] { channel.put(text); });
-}
+void Channels::write_text(Real number, std::string_view text) { writing_channel(number).put(text); }
 
 void Channels::write_line(Real number, std::string_view text) {
   Channel& channel = writing_channel(number);
-  in_file(channel.path, [&] {
-    channel.put(text);
-    channel.put(kLineEnd);
-  });
+  channel.put(text);
+  channel.put(kLineEnd);
 }
+
+Channels::Writer Channels::writer(Real number) { return Writer(writing_channel(number)); }
+
+void Channels::Writer::write(std::string_view text) { channel_->put(text); }
 
 void Channels::write_number_line(Real number, Integer value) { write_line(number, printed_number(value)); }
 

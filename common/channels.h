@@ -22,6 +22,8 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::size_t kReadBlockSize = 4096;
 
 class Channels {
+  struct Channel;
+
  public:
   explicit Channels(FileSystem& file_system);
   ~Channels();  // whatever is still open is abandoned
@@ -52,6 +54,19 @@ class Channels {
 
   bool at_end(Real channel);
 
+  // A channel open for writing, looked up once for a run of writes; good
+  // until the channel is closed. Writes as write_text does.
+  class Writer {
+   public:
+    void write(std::string_view text);
+
+   private:
+    friend class Channels;
+    explicit Writer(Channel& channel) : channel_(&channel) {}
+    Channel* channel_;
+  };
+  Writer writer(Real channel);
+
   void write_line(Real channel, std::string_view text);
   void write_text(Real channel, std::string_view text);
   void write_number_line(Real channel, Integer value);
@@ -72,7 +87,6 @@ class Channels {
   Text bytes_past_data(Real channel);
 
  private:
-  struct Channel;
   Channel& channel_for(Real number);
   Channel& reading_channel(Real number);
   Channel& writing_channel(Real number);
