@@ -82,7 +82,8 @@ struct RipLabel {
 };
 
 RipLabel compose_rip_label(Text& storage, const DoorRecord& door) {
-  char* start = room(storage, kRipNameWidth + longest_columns_before_time(door) + kRipGapBeforeTime.size() + kStampWidth);
+  char* start =
+      room(storage, kRipNameWidth + longest_columns_before_time(door) + kRipGapBeforeTime.size() + kStampWidth);
   Cursor out{start};
   // Fitted first, so that the escapes take no column of the label.
   out.fitted(door.name, kRipNameWidth);
@@ -95,8 +96,8 @@ RipLabel compose_rip_label(Text& storage, const DoorRecord& door) {
 }
 
 // The button's line, ended by line_end (nothing or kLineEnd).
-std::string_view compose_rip_door_line(Text& storage, int number, int row, std::string_view label,
-                                       bool off_line, std::string_view line_end) {
+std::string_view compose_rip_door_line(Text& storage, int number, int row, std::string_view label, bool off_line,
+                                       std::string_view line_end) {
   std::string_view button = T::rip_row_button(row);
   DecimalDigits digits(number);
   std::string_view hotkey = off_line ? kOffLineHotkey : digits.text();
@@ -116,9 +117,9 @@ std::string_view compose_text_door_line(Text& storage, int number, int row, cons
                                         std::string_view columns_before_time, std::string_view line_end) {
   DecimalDigits digits(number);
   std::string_view colour = row_colour(row);
-  char* start = room(storage, kBoxEdge.size() + kNumberWidth + colour.size() + digits.text().size() + 1 +
-                                  kNameWidth + columns_before_time.size() + kGap.size() + kStampWidth +
-                                  kBoxEdge.size() + line_end.size());
+  char* start =
+      room(storage, kBoxEdge.size() + kNumberWidth + colour.size() + digits.text().size() + 1 + kNameWidth +
+                        columns_before_time.size() + kGap.size() + kStampWidth + kBoxEdge.size() + line_end.size());
   Cursor out{start};
   out.put(kBoxEdge);
   // The colour code goes between the aligning blanks and the digits.
@@ -239,7 +240,8 @@ class Menus {
 Text rip_door_line(int number, int row, const DoorRecord& door) {
   Text label_room;
   Text line_room;
-  return Text(compose_rip_door_line(line_room, number, row, compose_rip_label(label_room, door).text, door.off_line(), {}));
+  return Text(
+      compose_rip_door_line(line_room, number, row, compose_rip_label(label_room, door).text, door.off_line(), {}));
 }
 
 Text text_door_line(int number, int row, const DoorRecord& door) {

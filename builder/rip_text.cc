@@ -2,7 +2,8 @@
 #include "builder/rip_text.h"
 
 #include <algorithm>
-#include <array>
+
+#include "common/byte_scan.h"
 
 namespace vestrel {
 
@@ -10,24 +11,16 @@ namespace {
 
 constexpr char kSeparatorStandIn = '\xAF';  // », the nearest look to ">" in code page 437
 
-// The bytes that may need writing otherwise: each of "|!\\" always, ">" after "<".
-constexpr std::array<bool, 256> kMayChange = [] {
-  std::array<bool, 256> may{};
-  for (unsigned char c : std::string_view("|!\\>")) may[c] = true;
-  return may;
-}();
-
 }  // namespace
 
 char* write_rip_button_label(std::string_view label, char* out) {
   const char* plain_from = label.data();  // the bytes from here on are written as they stand
   const char* end = label.data() + label.size();
-  for (const char* at = plain_from; at != end; ++at) {
-    char c = *at;
-    if (!kMayChange[static_cast<unsigned char>(c)]) continue;
+  // Each of "|!\\" always needs writing otherwise, ">" after "<".
+  for (const char* at = plain_from; (at = find_first_of<'|', '!', '\\', '>'>(at, end)) != end; ++at) {
     // A stand-in is neither "<" nor ">", so the label as given tells where a separator starts.
-    bool separator = c == '>' && at != label.data() && at[-1] == '<';
-    if (!separator && c != '|' && c != '!' && c != '\\') continue;
+    bool separator = *at == '>' && at != label.data() && at[-1] == '<';
+    if (*at == '>' && !separator) continue;
     out = std::copy(plain_from, at, out);
     if (separator) {
       *out++ = kSeparatorStandIn;

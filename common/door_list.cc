@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/byte_scan.h"
 #include "common/failure.h"
 #include "common/number_text.h"
 
@@ -60,47 +61,61 @@ DoorList read_door_list(Channels& channels, std::string_view dos_path, const std
   return list;
 }
 
-void append_door_list_line(Text& out, std::string_view value) {
+namespace {
+
+bool needs_quotes(std::string_view value) {
+  const char* at = value.data();
+  const char* end = at + value.size();
   // The reader drops blanks and NULs before a leading double quote.
-  std::size_t first = 0;
-  while (first < value.size() && (value[first] == ' ' || value[first] == '\0')) ++first;
-  bool leading_quote = first < value.size() && value[first] == '"';
-  bool ends_early = std::any_of(value.begin(), value.end(), [](char c) { return c == ',' || c == '\r' || c == '\n'; });
-  if (!leading_quote && !ends_early) {
-    out += value;
-    return;
-  }
-  out += '"';
-  for (char c : value) out += c == '"' ? '\'' : c;
-  out += '"';
+  while (at != end && (*at == ' ' || *at == '\0')) ++at;
+  if (at != end && *at == '"') return true;
+  // The bytes that end a value on reading wherever they stand.
+  return find_first_of<',', '\r', '\n'>(at, end) != end;
+}
+
+// What a door's six lines can take at most.
+std::size_t longest_lines(const DoorRecord& door) {
+  constexpr std::size_t kQuotesAndLineEnd = 2 + kLineEnd.size();
+  return door.name.size() + door.last_user.size() + door.graphics.size() + door.date.size() + door.time.size() +
+         5 * kQuotesAndLineEnd + kLongestPrintedInteger + kLineEnd.size();
+}
+
+char* write_line_end(char* out) { return std::copy(kLineEnd.begin(), kLineEnd.end(), out); }
+
+}  // namespace
+
+char* write_door_list_line(std::string_view value, char* out) {
+  if (!needs_quotes(value)) return std::copy(value.begin(), value.end(), out);
+  *out++ = '"';
+  out = std::replace_copy(value.begin(), value.end(), out, '"', '\'');
+  *out++ = '"';
+  return out;
 }
 
 Text door_list_line(std::string_view value) {
-  Text line;
-  append_door_list_line(line, value);
+  Text line(value.size() + 2, '\0');
+  line.resize(static_cast<std::size_t>(write_door_list_line(value, line.data()) - line.data()));
   return line;
 }
 
 void write_door_list(Channels& channels, std::string_view dos_path, const DoorList& list) {
   Real channel = channels.lowest_free();
   channels.open(dos_path, OpenMode::kWriting, channel);
-  // Composed whole, then handed over in one piece: the list is in memory already.
-  Text lines;
+  Channels::Writer writer = channels.writer(channel);
+  // A door's lines are composed in room reused from door to door.
+  Text room;
   for (int i = 1; i <= list.count; ++i) {
     const DoorRecord& door = list.door(i);
-    for (std::string_view value : {std::string_view(door.name), std::string_view(door.last_user)}) {
-      append_door_list_line(lines, value);
-      lines += kLineEnd;
-    }
-    append_printed_number(lines, door.times_used);
-    lines += kLineEnd;
-    for (std::string_view value :
-         {std::string_view(door.graphics), std::string_view(door.date), std::string_view(door.time)}) {
-      append_door_list_line(lines, value);
-      lines += kLineEnd;
-    }
+    room.resize(std::max(room.size(), longest_lines(door)));
+    char* out = room.data();
+    out = write_line_end(write_door_list_line(door.name, out));
+    out = write_line_end(write_door_list_line(door.last_user, out));
+    out = write_line_end(write_printed_number(door.times_used, out));
+    out = write_line_end(write_door_list_line(door.graphics, out));
+    out = write_line_end(write_door_list_line(door.date, out));
+    out = write_line_end(write_door_list_line(door.time, out));
+    writer.write({room.data(), out});
   }
-  channels.write_text(channel, lines);
   channels.close(channel);
 }
 

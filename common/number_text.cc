@@ -96,15 +96,17 @@ Text number_to_text(Real value) {
 Text trimmed_number_text(Integer value) { return left_trim(number_to_text(value)); }
 Text trimmed_number_text(Real value) { return left_trim(number_to_text(value)); }
 
-void append_printed_number(Text& out, Integer value) {
-  append_number_text(out, value);
-  out += ' ';
+char* write_printed_number(Integer value, char* out) {
+  // The sign position is blank when there is no sign.
+  if (value >= 0) *out++ = ' ';
+  out = std::to_chars(out, out + kLongestPrintedInteger, value).ptr;
+  *out++ = ' ';
+  return out;
 }
 
 Text printed_number(Integer value) {
-  Text text;
-  append_printed_number(text, value);
-  return text;
+  char bytes[kLongestPrintedInteger];
+  return Text(bytes, write_printed_number(value, bytes));
 }
 Text printed_number(Real value) { return number_to_text(value) + " "; }
 

@@ -34,7 +34,9 @@ Text trimmed_number_text(Real value);
 // A number written as an item: the number-to-text form and one blank.
 Text printed_number(Integer value);
 Text printed_number(Real value);
-// The same appended to out.
-void append_printed_number(Text& out, Integer value);
+// The same written at out, which has room for kLongestPrintedInteger bytes;
+// returns where it ends.
+inline constexpr std::size_t kLongestPrintedInteger = 7;  // "-32768 "
+char* write_printed_number(Integer value, char* out);
 
 }  // namespace vestrel

@@ -432,6 +432,47 @@ TEST(ChannelsBuffer, PiecesOfAnySizeReachTheDiskInWholeBlocks) {
   }
 }
 
+// A writer looked up once writes as write_text does: the same blocks at the
+// same moments, and a failure that names the file.
+TEST(ChannelsBuffer, AWriterWritesAsWriteTextDoes) {
+  TempDir dir;
+  testing::FaultyFileSystem files(system_file_system());
+  files.disk_space = 1100;
+  Channels channels(files);
+  write_file(dir / "menu", "old menu\r\n");
+  channels.open(dir / "menu", OpenMode::kWriting, 2);
+  Channels::Writer writer = channels.writer(2);
+  writer.write(std::string(300, 'a'));
+  EXPECT_EQ(files.written, 0u);
+  writer.write(std::string(212, 'b'));
+  EXPECT_EQ(files.written, 512u);
+  channels.write_text(2, "c");
+  writer.write(std::string(510, 'd'));
+  EXPECT_EQ(files.written, 512u);
+  writer.write("e");
+  EXPECT_EQ(files.written, 1024u);
+  auto failure = failure_of([&] { writer.write(std::string(600, 'f')); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 61);
+  EXPECT_EQ(failure->file(), dir / "menu");
+  channels.abandon_all();
+  EXPECT_EQ(read_file(dir / "menu"), "old menu\r\n");
+}
+
+TEST(ChannelsBuffer, AWriterIsForAChannelOpenForWriting) {
+  TempDir dir;
+  Channels channels(system_file_system());
+  write_file(dir / "list", "x\r\n");
+  channels.open(dir / "list", OpenMode::kReading, 1);
+  auto failure = failure_of([&] { channels.writer(1); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 54);
+  EXPECT_EQ(failure->file(), dir / "list");
+  failure = failure_of([&] { channels.writer(2); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 52);
+}
+
 TEST_F(ChannelsTest, ReplacementKeepsPermissionBits) {
   SKIP_ON_WINDOWS("POSIX permission bits");
   write_file(path("door.sys"), "old\r\n");

@@ -277,6 +277,10 @@ TEST(DoorListLine, OrdinaryValuesAsTheyStandOthersQuoted) {
       {"a lone CR", "a\rb", "\"a\rb\"", "a\rb"},
       {"a comma and a quote inside", "a,\"b\"", "\"a,'b'\"", "a,'b'"},
       {"a comma keeps outer blanks", " a,b ", "\" a,b \"", " a,b "},
+      {"a long value", "Legend of the Red Dragon II", "Legend of the Red Dragon II", "Legend of the Red Dragon II"},
+      {"a comma far in", "Legend of the Red Dragon, II", "\"Legend of the Red Dragon, II\"",
+       "Legend of the Red Dragon, II"},
+      {"a line end on the sixteenth byte", "Legend of the R\nd", "\"Legend of the R\nd\"", "Legend of the R\nd"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -30,6 +30,11 @@ const LabelCase kLabels[] = {
     {"brackets apart", "< > >< <a>", "< > >< <a>"},
     {"lone brackets at the ends", "<abc>", "<abc>"},
     {"carets and at-codes stay", "^M@CLS@", "^M@CLS@"},
+    {"bar far into a long label", "Legend of the Red Dragon|II", "Legend of the Red Dragon\\|II"},
+    {"separator across the sixteenth byte", "Legend of the R<>d",
+     "Legend of the R<\xAF"
+     "d"},
+    {"long label without escapes", "Legend of the Red Dragon II", "Legend of the Red Dragon II"},
     {"code page 437 stays",
      "Ren\x82"
      "e \xAF",
