@@ -23,6 +23,8 @@ Text number_to_text(Integer value) {
 
 namespace {
 
+constexpr Real kWholeDigitsLimit = 10'000'000.0f;
+
 // The seven significant digits of a positive magnitude, trailing zeros
 // dropped, and the power of ten of the last one kept.
 struct Significand {
@@ -70,6 +72,13 @@ Significand round_to_seven(double magnitude) {
 Text number_to_text(Real value) {
   if (value == 0.0f) return " 0";
   if (!std::isfinite(value)) throw Failure(FailureCode::kOverflow);
+  // A whole number of up to seven digits is its own seven significant
+  // digits in the plain form: written as the integer it is.
+  if (std::fabs(value) < kWholeDigitsLimit && value == std::trunc(value)) {
+    Text text(value < 0 ? "-" : " ");
+    text += DecimalDigits(static_cast<long>(std::fabs(value))).text();
+    return text;
+  }
   Text sign = std::signbit(value) ? "-" : " ";
   auto [digits, e] = round_to_seven(std::fabs(static_cast<double>(value)));
   int n = static_cast<int>(digits.size());
