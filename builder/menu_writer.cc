@@ -37,12 +37,19 @@ struct Cursor {
 
   void put(std::string_view bytes) { at = std::copy(bytes.begin(), bytes.end(), at); }
   void put(char c) { *at++ = c; }
-  void blanks(std::size_t count) { at = std::fill_n(at, count, ' '); }
+  // count blanks, count being at most kMost: the fixed kMost are written and
+  // what follows writes over the rest.
+  template <std::size_t kMost>
+  void blanks(std::size_t count) {
+    std::fill_n(at, kMost, ' ');
+    at += count;
+  }
   // Padded with blanks or cut to exactly width characters.
   void fitted(std::string_view text, std::size_t width) {
-    std::size_t shown = std::min(width, text.size());
-    put(text.substr(0, shown));
-    blanks(width - shown);
+    // Blanks first across the whole width, a fixed size, then the text over them.
+    std::fill_n(at, width, ' ');
+    std::copy_n(text.data(), std::min(width, text.size()), at);
+    at += width;
   }
   // A shorter date or time is written whole, moving what follows to the left.
   void stamp(std::string_view stamp) { put(stamp.substr(0, std::min(kStampWidth, stamp.size()))); }
@@ -66,7 +73,7 @@ void put_columns_before_time(Cursor& out, const DoorRecord& door) {
   out.fitted(door.last_user, kLastUserWidth);
   DecimalDigits digits(door.times_used);
   std::string_view times_used = digits.text().size() > kTimesUsedWidth ? kTooManyUses : digits.text();
-  out.blanks(kTimesUsedWidth - times_used.size());
+  out.blanks<kTimesUsedWidth>(kTimesUsedWidth - times_used.size());
   out.put(times_used);
   out.put(kGap);
   out.put(door.graphics);
@@ -123,7 +130,7 @@ std::string_view compose_text_door_line(Text& storage, int number, int row, cons
   Cursor out{start};
   out.put(kBoxEdge);
   // The colour code goes between the aligning blanks and the digits.
-  out.blanks(kNumberWidth - std::min(kNumberWidth, digits.text().size()));
+  out.blanks<kNumberWidth>(kNumberWidth - std::min(kNumberWidth, digits.text().size()));
   out.put(colour);
   out.put(digits.text());
   out.put(' ');
