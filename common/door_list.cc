@@ -63,14 +63,23 @@ DoorList read_door_list(Channels& channels, std::string_view dos_path, const std
 
 namespace {
 
-bool needs_quotes(std::string_view value) {
-  const char* at = value.data();
-  const char* end = at + value.size();
+// Room past a door's lines that the search of the last value may read.
+constexpr std::size_t kSearchSlack = byte_scan::kBlockSize - 1;
+
+// The value's line at out as it must stand, its bytes looked at where they
+// were copied to, in room with kSearchSlack bytes after them.
+char* write_value_line(std::string_view value, char* out) {
+  char* end = std::copy(value.begin(), value.end(), out);
+  const char* at = out;
   // The reader drops blanks and NULs before a leading double quote.
   while (at != end && (*at == ' ' || *at == '\0')) ++at;
-  if (at != end && *at == '"') return true;
+  bool leading_quote = at != end && *at == '"';
   // The bytes that end a value on reading wherever they stand.
-  return find_first_of<',', '\r', '\n'>(at, end) != end;
+  if (!leading_quote && !any_of_in_room<',', '\r', '\n'>(out, value.size())) return end;
+  *out++ = '"';
+  out = std::replace_copy(value.begin(), value.end(), out, '"', '\'');
+  *out++ = '"';
+  return out;
 }
 
 // What a door's six lines can take at most.
@@ -84,17 +93,9 @@ char* write_line_end(char* out) { return std::copy(kLineEnd.begin(), kLineEnd.en
 
 }  // namespace
 
-char* write_door_list_line(std::string_view value, char* out) {
-  if (!needs_quotes(value)) return std::copy(value.begin(), value.end(), out);
-  *out++ = '"';
-  out = std::replace_copy(value.begin(), value.end(), out, '"', '\'');
-  *out++ = '"';
-  return out;
-}
-
 Text door_list_line(std::string_view value) {
-  Text line(value.size() + 2, '\0');
-  line.resize(static_cast<std::size_t>(write_door_list_line(value, line.data()) - line.data()));
+  Text line(value.size() + 2 + kSearchSlack, '\0');
+  line.resize(static_cast<std::size_t>(write_value_line(value, line.data()) - line.data()));
   return line;
 }
 
@@ -106,14 +107,14 @@ void write_door_list(Channels& channels, std::string_view dos_path, const DoorLi
   Text room;
   for (int i = 1; i <= list.count; ++i) {
     const DoorRecord& door = list.door(i);
-    room.resize(std::max(room.size(), longest_lines(door)));
+    room.resize(std::max(room.size(), longest_lines(door) + kSearchSlack));
     char* out = room.data();
-    out = write_line_end(write_door_list_line(door.name, out));
-    out = write_line_end(write_door_list_line(door.last_user, out));
+    out = write_line_end(write_value_line(door.name, out));
+    out = write_line_end(write_value_line(door.last_user, out));
     out = write_line_end(write_printed_number(door.times_used, out));
-    out = write_line_end(write_door_list_line(door.graphics, out));
-    out = write_line_end(write_door_list_line(door.date, out));
-    out = write_line_end(write_door_list_line(door.time, out));
+    out = write_line_end(write_value_line(door.graphics, out));
+    out = write_line_end(write_value_line(door.date, out));
+    out = write_line_end(write_value_line(door.time, out));
     writer.write({room.data(), out});
   }
   channels.close(channel);

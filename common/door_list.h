@@ -61,9 +61,6 @@ DoorList read_door_list(Channels& channels, std::string_view dos_path,
 // leading double quote would change it on reading (a double quote inside
 // then becomes an apostrophe).
 Text door_list_line(std::string_view value);
-// The same written at out, which has room for the value and two quotes;
-// returns where it ends.
-char* write_door_list_line(std::string_view value, char* out);
 
 // Replaces the file with doors 1 to count.
 void write_door_list(Channels& channels, std::string_view dos_path, const DoorList& list);

@@ -33,5 +33,22 @@ TEST(ByteScan, FindsTheFirstOfTheBytesWhereverItLies) {
   }
 }
 
+// The room past the value holds the bytes too: they must not count.
+TEST(ByteScan, LooksOnlyAtTheValueInItsRoom) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    SCOPED_TRACE(::testing::Message() << "size " << size);
+    std::string room(size, 'a');
+    room.append(byte_scan::kBlockSize - 1, ',');
+    EXPECT_FALSE((any_of_in_room<',', '\n'>(room.data(), size)));
+    for (std::size_t at = 0; at < size; ++at) {
+      for (char wanted : {',', '\n'}) {
+        std::string with = room;
+        with[at] = wanted;
+        EXPECT_TRUE((any_of_in_room<',', '\n'>(with.data(), size))) << "at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vestrel
