@@ -108,8 +108,8 @@ std::string_view compose_rip_door_line(Text& storage, int number, int row, std::
   std::string_view button = T::rip_row_button(row);
   DecimalDigits digits(number);
   std::string_view hotkey = off_line ? kOffLineHotkey : digits.text();
-  char* start = room(storage, button.size() + 2 * label.size() + kRipCommandStart.size() + hotkey.size() +
-                                  kRipCommandEnd.size() + line_end.size());
+  char* start = room(storage, button.size() + 2 * label.size() + kRipLabelSlack + kRipCommandStart.size() +
+                                  hotkey.size() + kRipCommandEnd.size() + line_end.size());
   Cursor out{start};
   out.put(button);
   out.at = write_rip_button_label(label, out.at);

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "common/byte_scan.h"
-
 namespace vestrel {
 
 namespace {
@@ -14,6 +12,9 @@ constexpr char kSeparatorStandIn = '\xAF';  // », the nearest look to ">" in co
 }  // namespace
 
 char* write_rip_button_label(std::string_view label, char* out) {
+  // Most labels are written as they stand: copied, then looked at in their room.
+  char* copied_end = std::copy(label.begin(), label.end(), out);
+  if (!any_of_in_room<'|', '!', '\\', '>'>(out, label.size())) return copied_end;
   const char* plain_from = label.data();  // the bytes from here on are written as they stand
   const char* end = label.data() + label.size();
   // Each of "|!\\" always needs writing otherwise, ">" after "<".
@@ -34,7 +35,7 @@ char* write_rip_button_label(std::string_view label, char* out) {
 }
 
 Text rip_button_label(std::string_view label) {
-  Text written(2 * label.size(), '\0');
+  Text written(2 * label.size() + kRipLabelSlack, '\0');
   written.resize(static_cast<std::size_t>(write_rip_button_label(label, written.data()) - written.data()));
   return written;
 }

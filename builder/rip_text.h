@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "common/byte_scan.h"
 #include "common/text.h"
 
 namespace vestrel {
@@ -12,8 +13,9 @@ namespace vestrel {
 // "»" (code page 437 byte 0xAF), since a RIP button's text has no escape for
 // its separator. The shown columns stay where they are.
 Text rip_button_label(std::string_view label);
-// The same written at out, which has room for twice the label; returns
-// where the written label ends.
+// The same written at out, which has room for twice the label and
+// kRipLabelSlack bytes more; returns where the written label ends.
 char* write_rip_button_label(std::string_view label, char* out);
+inline constexpr std::size_t kRipLabelSlack = byte_scan::kBlockSize - 1;
 
 }  // namespace vestrel
