@@ -20,13 +20,14 @@ inline constexpr std::string_view kDoorListLockName = "vestrel.lck";
 inline constexpr std::chrono::milliseconds kDoorListLockTimeout = kFileWait;
 
 // GraphicsAbility: up to three of N, A and R, padded with blanks.
-inline const Text kUnsetGraphics(3, '\0');
+inline constexpr std::string_view kUnsetGraphicsBytes("\0\0\0", 3);
+inline const Text kUnsetGraphics(kUnsetGraphicsBytes);
 
 struct DoorRecord {
   Text name;
   Text last_user;
   Integer times_used = 0;
-  Text graphics = kUnsetGraphics;  // always three bytes
+  Text graphics{kUnsetGraphicsBytes};  // always three bytes; made in place, not copied
   Text date;
   Text time;
 
