@@ -2,7 +2,11 @@
 #include "common/field_reader.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
+#include "common/byte_scan.h"
 #include "common/failure.h"
 #include "common/text_to_number.h"
 
@@ -53,6 +57,25 @@ constexpr StopBytes kInQuotes("\""sv);
 constexpr StopBytes kInNumber(" ,\r"sv);
 constexpr StopBytes kInLine("\r"sv);
 constexpr StopBytes kInLfLine("\n"sv);
+
+// kInPlainText's run, sixteen bytes to a step where the lowest address
+// holds the lowest byte of a word, so that a lane found gives its place.
+std::size_t plain_run(std::string_view text) {
+  std::size_t n = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    using byte_scan::Block;
+    for (; text.size() - n >= byte_scan::kBlockSize; n += byte_scan::kBlockSize) {
+      Block block;
+      std::memcpy(&block, text.data() + n, sizeof block);
+      Block found = (block == '\0') | (block == ',') | (block == '\r') | (block == '\n');
+      std::uint64_t halves[2];
+      std::memcpy(halves, &found, sizeof halves);
+      if (halves[0] != 0) return n + static_cast<std::size_t>(std::countr_zero(halves[0])) / 8;
+      if (halves[1] != 0) return n + 8 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 8;
+    }
+  }
+  return n + kInPlainText.run_in(text.substr(n));
+}
 
 // Appends the bytes up to the next stop other than NUL, or to the end of
 // the data, NUL bytes dropped. Gives whether it appended any.
@@ -114,7 +137,7 @@ inline std::string_view trimmed(std::string_view value) {
 // taken, for any other: the byte-wise rule below reads it.
 bool take_plain_field(ByteSource& s, std::string_view at_hand, Text& value, FieldEnd& end) {
   if (at_hand[0] == kQuote) return false;
-  std::size_t run = kInPlainText.run_in(at_hand);
+  std::size_t run = plain_run(at_hand);
   if (run == at_hand.size() || (at_hand[run] != kComma && at_hand[run] != kCr)) return false;
   check_text_length(run);
   value.assign(trimmed(at_hand.substr(0, run)));

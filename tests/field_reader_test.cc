@@ -139,17 +139,28 @@ TEST(FieldRule, TextForm) {
 }
 
 TEST(FieldRule, TextFormOfEveryShortLength) {
-  // Values ended by a comma, a line end and the data end, of each length a
-  // scan may take in steps or byte by byte.
-  for (std::size_t length = 0; length <= 13; ++length) {
+  // Values of each length a scan may take in steps of several bytes or
+  // byte by byte, ended by each byte that stops a plain value, bytes with
+  // the high bit set among them.
+  struct End {
+    std::string bytes;
+    std::string more;  // what the value gains past the stop
+    std::string rest;
+  };
+  const std::vector<End> ends = {
+      {",z", "", "z"}, {",z\r\n", "", "z\r\n"}, {"\r\nz", "", "z"},     {"\r\nz,", "", "z,"}, {"\rz,", "", "z,"},
+      {"", "", ""},    {"\0b\r\nz"s, "b", "z"}, {"\nb\r\nz", "b", "z"},
+  };
+  const std::string letters = {'a', 'b', '\xFC', 'c', '\x80', 'd'};
+  for (std::size_t length = 0; length <= 40; ++length) {
     std::string value;
-    for (std::size_t i = 0; i < length; ++i) value += static_cast<char>('a' + i);
-    for (std::string end : {",z", "\r\nz", ""}) {
-      if (length == 0 && end.empty()) continue;  // no field at all: failure 62, tested above
-      SCOPED_TRACE(visible(value + end));
-      auto [read, rest] = read_once(value + end, [](ByteSource& s) { return read_text_field(s); });
-      EXPECT_EQ(read, value);
-      EXPECT_EQ(rest, end.empty() ? "" : "z");
+    for (std::size_t i = 0; i < length; ++i) value += letters[i % letters.size()];
+    for (const End& end : ends) {
+      if (length == 0 && end.bytes.empty()) continue;  // no field at all: failure 62, tested above
+      SCOPED_TRACE(visible(value + end.bytes));
+      auto [read, rest] = read_once(value + end.bytes, [](ByteSource& s) { return read_text_field(s); });
+      EXPECT_EQ(visible(read), visible(value + end.more));
+      EXPECT_EQ(visible(rest), visible(end.rest));
     }
   }
 }
