@@ -200,8 +200,13 @@ class PosixFiles : public PlatformFiles {
 
   // Read straight from the descriptor: opendir would look at it once more.
   // A page of buffer: each page of stack a call reaches is a page fault.
+  // A listing is a lookup, not a reading: the directory's access time stays
+  // as it was where the owner may ask it, since on a disk a time written is
+  // one more inode for the journal to sync with the run's files.
   std::optional<std::vector<std::string>> entries(const std::string& dir) override {
-    int fd = again([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    auto open_listing = [&](int more) { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | more); };
+    int fd = again([&] { return open_listing(O_NOATIME); });
+    if (fd < 0 && errno == EPERM) fd = again([&] { return open_listing(0); });
     if (fd < 0) return std::nullopt;
     std::vector<std::string> names;
     alignas(dirent64) char buffer[4096];

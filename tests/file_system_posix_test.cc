@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "common/channels.h"
 #include "common/failure.h"
 #include "common/file_system.h"
+#include "common/platform_files.h"
 #include "tests/test_util.h"
 
 namespace vestrel {
@@ -111,6 +114,45 @@ TEST_F(FileSystemPosixTest, ReadOnlyFileIsNotReplacedNorRemoved) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody, 3: another failure, 4: one went without failure";
   }
   EXPECT_EQ(read_file(path("ro")), "old\r\n");
+}
+
+// A listing is a lookup: it leaves the directory's access time as it was,
+// and a directory another user owns is listed all the same.
+TEST_F(FileSystemPosixTest, AListingLeavesTheDirectorysAccessTime) {
+  write_file(path("vestrel.dat"), "list\r\n");
+  const std::string listed = dir.path().string();
+  auto access_time = [&] {
+    struct stat st {};
+    EXPECT_EQ(stat(listed.c_str(), &st), 0);
+    return st.st_atim.tv_sec;
+  };
+  auto make_access_time_old = [&] {
+    const timespec times[2] = {{946684800, 0}, {0, UTIME_OMIT}};  // 2000-01-01, the write time kept
+    ASSERT_EQ(utimensat(AT_FDCWD, listed.c_str(), times, 0), 0);
+  };
+  make_access_time_old();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) (void)entry;
+  if (access_time() == 946684800) GTEST_SKIP() << "this file system keeps no access times of directories";
+
+  make_access_time_old();
+  auto names = system_platform_files().entries(listed);
+  ASSERT_TRUE(names.has_value());
+  EXPECT_NE(std::find(names->begin(), names->end(), "vestrel.dat"), names->end());
+  EXPECT_EQ(access_time(), 946684800);
+
+  if (geteuid() != 0) return;
+  // Only the owner may ask for the time to stay: as nobody the listing goes the plain way.
+  chmod(listed.c_str(), 0755);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    auto as_nobody = system_platform_files().entries(listed);
+    _exit(as_nobody && std::find(as_nobody->begin(), as_nobody->end(), "vestrel.dat") != as_nobody->end() ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody, 3: not listed";
 }
 
 // Windows nodes (and wine, and Samba for them) lock byte 0 with a
