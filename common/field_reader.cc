@@ -274,7 +274,7 @@ Text read_three_char_field(ByteSource& s) {
 
 void read_three_char_field(ByteSource& s, Text& value) {
   read_text_field(s, value);
-  value.resize(3, ' ');  // as fit_three, without a second text
+  fit_three_in_place(value);
 }
 
 bool first_line_ends_in_lf(std::string_view data) {

@@ -68,8 +68,10 @@ Text blanks(long count) {
 
 Text fit_three(std::string_view text) {
   Text result(text.substr(0, 3));
-  result.resize(3, ' ');
+  fit_three_in_place(result);
   return result;
 }
+
+void fit_three_in_place(Text& text) { text.resize(3, ' '); }
 
 }  // namespace vestrel

@@ -25,5 +25,6 @@ int compare(std::string_view a, std::string_view b);               // <0, 0, >0;
 Text join(std::string_view first, std::string_view second);
 Text blanks(long count);
 Text fit_three(std::string_view text);  // exactly three bytes, padded with blanks
+void fit_three_in_place(Text& text);    // the same, in the text's own room
 
 }  // namespace vestrel
