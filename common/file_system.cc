@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/lock_wait.h"
 #include "common/platform_files.h"
 
 namespace vestrel {
@@ -29,8 +30,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kAppendScan = 128;  // a Ctrl-Z this near the end is overwritten
 constexpr char kCtrlZ = 26;
 constexpr std::chrono::milliseconds kHeldRetryPause{20};
-// Between two tries of a lock, where the system cannot wait for it.
-constexpr std::chrono::milliseconds kLockRetryPause{10};
 constexpr std::size_t kTemporaryLetters = 6;
 // A replacement's bytes are held until this many or the commit: nobody
 // sees them before the commit, and a menu of a hundred doors is one write.
@@ -561,13 +560,8 @@ class RuledFileSystem : public FileSystem {
       if (found.status.exists && followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
       auto file = open_file(calls_, found.path, OpenFor::kLock);
       if (!found.status.exists) seen_.made(found.dir, found.name);
-      auto deadline = Clock::now() + timeout;
-      for (;;) {
-        auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
-                             std::chrono::milliseconds(0));
-        if (file->lock_byte_zero(left)) break;
-        if (Clock::now() >= deadline) throw Failure(FailureCode::kPermissionDenied);
-        std::this_thread::sleep_for(std::min(left, kLockRetryPause));
+      if (!file->try_lock_byte_zero() && (timeout <= timeout.zero() || !lock_within(file, timeout))) {
+        throw Failure(FailureCode::kPermissionDenied);
       }
       return std::make_unique<HeldLock>(std::move(file), unsynced_);
     } catch (Failure& failure) {

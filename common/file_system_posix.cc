@@ -3,10 +3,8 @@
 // (LockFileEx) and network file systems honour too.
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,53 +53,6 @@ auto again(Call call) {
 
 bool held_elsewhere(int err) { return err == EAGAIN || err == EACCES; }
 
-// A lock wait that ends at its time: a timer of this thread, whose signal
-// cuts the wait short. The signal is one whose default is to be ignored,
-// so that one arriving after the wait does no harm.
-constexpr int kWakeSignal = SIGURG;
-
-void on_wake(int) {}
-
-// Set once and left, not set and restored around each wait: threads that
-// wait at once would restore each other's handler away.
-void catch_wake_signal() {
-  static const bool caught = [] {
-    struct sigaction wake {};
-    wake.sa_handler = on_wake;  // without SA_RESTART: the wait must end
-    sigemptyset(&wake.sa_mask);
-    return sigaction(kWakeSignal, &wake, nullptr) == 0;
-  }();
-  if (!caught) fail(CallUse::kOpen);
-}
-
-// True when the lock was had; false when the time was up first.
-bool wait_for_lock(int fd, const struct flock& region, std::chrono::milliseconds wait) {
-  catch_wake_signal();
-  sigset_t wake_only, old_mask;
-  sigemptyset(&wake_only);
-  sigaddset(&wake_only, kWakeSignal);
-  sigevent event{};
-  event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = kWakeSignal;
-  event._sigev_un._tid = gettid();
-  timer_t timer{};
-  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) fail(CallUse::kOpen);
-  pthread_sigmask(SIG_UNBLOCK, &wake_only, &old_mask);
-  // Then a tick every 10 ms, should the first come before the wait began.
-  itimerspec at{};
-  at.it_value.tv_sec = static_cast<time_t>(wait.count() / 1000);
-  at.it_value.tv_nsec = static_cast<long>(wait.count() % 1000) * 1'000'000 + 1;
-  at.it_interval.tv_nsec = 10'000'000;
-  timer_settime(timer, 0, &at, nullptr);
-  int result = fcntl(fd, F_OFD_SETLKW, &region);
-  int err = errno;
-  timer_delete(timer);
-  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-  if (result == 0) return true;
-  if (err != EINTR && !held_elsewhere(err)) fail(CallUse::kOpen);
-  return false;
-}
-
 int flags_of(OpenFor how) {
   switch (how) {
     case OpenFor::kReading: return O_RDONLY;
@@ -149,17 +100,20 @@ class PosixFile : public PlatformFile {
   // Open-file-description locks: a second open of the same file in this
   // process (which closes it again) does not drop them, as it would a
   // process-associated fcntl lock.
-  bool lock_byte_zero(std::chrono::milliseconds wait) override {
+  bool try_lock_byte_zero() override { return lock(F_OFD_SETLK); }
+  bool wait_lock_byte_zero() override { return lock(F_OFD_SETLKW); }
+
+ private:
+  bool lock(int command) {
     struct flock region {};
     region.l_type = F_WRLCK;
     region.l_whence = SEEK_SET;
     region.l_len = 1;
-    if (fcntl(fd_, F_OFD_SETLK, &region) == 0) return true;
+    if (again([&] { return fcntl(fd_, command, &region); }) == 0) return true;
     if (!held_elsewhere(errno)) fail(CallUse::kOpen);
-    return wait.count() > 0 && wait_for_lock(fd_, region, wait);
+    return false;
   }
 
- private:
   int fd_;
 };
 

@@ -130,23 +130,22 @@ class WindowsFile : public PlatformFile {
     h_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(h)) fail(CallUse::kTransfer);
   }
-  // wine leaves a lock wait on an overlapped handle undone, and a plain
-  // wait cannot be bounded: the lock is only tried.
-  bool lock_byte_zero(std::chrono::milliseconds) override {
-    OVERLAPPED at{};
-    if (LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
-    DWORD err = GetLastError();
-    if (error_of(err) != CallError::kHeld && err != ERROR_IO_PENDING) {
-      fail(CallUse::kOpen, err);
-    }
-    return false;
-  }
+  bool try_lock_byte_zero() override { return lock(LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY); }
+  bool wait_lock_byte_zero() override { return lock(LOCKFILE_EXCLUSIVE_LOCK); }
   void unlock_byte_zero() override {
     OVERLAPPED at{};
     UnlockFileEx(h_, 0, 1, 0, &at);
   }
 
  private:
+  bool lock(DWORD flags) {
+    OVERLAPPED at{};
+    if (LockFileEx(h_, flags, 0, 1, 0, &at)) return true;
+    DWORD err = GetLastError();
+    if (error_of(err) != CallError::kHeld && err != ERROR_IO_PENDING) fail(CallUse::kOpen, err);
+    return false;
+  }
+
   HANDLE h_;
 };
 

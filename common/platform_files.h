@@ -65,10 +65,12 @@ class PlatformFile {
   // Everything written reaches the disk.
   virtual void sync() = 0;
   virtual void close() = 0;
-  // An exclusive lock on byte 0, which every node takes, waiting for it up
-  // to wait where the system can bound such a wait (elsewhere not at all);
-  // false when another holds it still. Closing lets it go.
-  virtual bool lock_byte_zero(std::chrono::milliseconds wait) = 0;
+  // An exclusive lock on byte 0, which every node takes: false when
+  // another holds it. Closing lets it go.
+  virtual bool try_lock_byte_zero() = 0;
+  // The same, waiting as long as another holds it, where the system can
+  // wait for that holder; false where it cannot.
+  virtual bool wait_lock_byte_zero() = 0;
   // Before the close, on a system that lets go only some time after it.
   virtual void unlock_byte_zero() {}
 };

@@ -4,6 +4,7 @@
 #include "common/file_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -103,7 +104,7 @@ TEST(FileSystemModifiedAt, PathFailures) {
 class FailingCalls : public PlatformFiles {
  public:
   int fail_at = 0;
-  int calls = 0;
+  std::atomic<int> calls = 0;  // a lock wait calls from a thread of its own
   int listings = 0;
   std::size_t most_at_once = SIZE_MAX;  // the bytes a write hands on
 
@@ -188,8 +189,11 @@ class FailingCalls : public PlatformFiles {
         return 0;
       });
     }
-    bool lock_byte_zero(std::chrono::milliseconds wait) override {
-      return owner_.call([&] { return real_->lock_byte_zero(wait); });
+    bool try_lock_byte_zero() override {
+      return owner_.call([&] { return real_->try_lock_byte_zero(); });
+    }
+    bool wait_lock_byte_zero() override {
+      return owner_.call([&] { return real_->wait_lock_byte_zero(); });
     }
     void unlock_byte_zero() override { real_->unlock_byte_zero(); }
 

@@ -1,0 +1,97 @@
+// No system bounds a blocking lock wait the same way (Windows not at all),
+// so the wait is made on a thread of its own, and the timeout is kept by
+// the thread that asked.
+#include "common/lock_wait.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace vestrel {
+
+namespace {
+
+// Between two waits, where the system answers that the lock is held
+// rather than wait for its holder.
+constexpr std::chrono::milliseconds kRetryPause{10};
+
+struct Wait {
+  enum class State { kWaiting, kTaken, kFailed, kGivenUp };
+
+  std::mutex mutex;
+  std::condition_variable ended;
+  State state = State::kWaiting;
+  std::exception_ptr failure;
+  std::unique_ptr<PlatformFile> file;
+
+  // Whether a state other than waiting was set first; a given up wait
+  // lets go of what it got.
+  bool end(State reached) {
+    std::lock_guard guard(mutex);
+    if (state == State::kGivenUp) return false;
+    state = reached;
+    if (reached == State::kFailed) failure = std::current_exception();
+    ended.notify_one();
+    return true;
+  }
+  bool given_up() {
+    std::lock_guard guard(mutex);
+    return state == State::kGivenUp;
+  }
+};
+
+void wait_on(const std::shared_ptr<Wait>& wait) {
+  try {
+    while (!wait->file->wait_lock_byte_zero()) {
+      if (wait->given_up()) return;
+      std::this_thread::sleep_for(kRetryPause);
+    }
+  } catch (...) {
+    wait->end(Wait::State::kFailed);
+    return;
+  }
+  if (!wait->end(Wait::State::kTaken)) {
+    try {
+      wait->file->unlock_byte_zero();
+    } catch (...) {
+      // closing lets it go too
+    }
+  }
+}
+
+// Where no thread can be had for the wait.
+bool try_until(PlatformFile& file, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!file.try_lock_byte_zero()) {
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= left.zero()) return false;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kRetryPause));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool lock_within(std::unique_ptr<PlatformFile>& file, std::chrono::milliseconds timeout) {
+  auto wait = std::make_shared<Wait>();
+  wait->file = std::move(file);
+  try {
+    std::thread([wait] { wait_on(wait); }).detach();
+  } catch (const std::system_error&) {
+    file = std::move(wait->file);
+    return try_until(*file, timeout);
+  }
+  std::unique_lock guard(wait->mutex);
+  if (!wait->ended.wait_for(guard, timeout, [&] { return wait->state != Wait::State::kWaiting; })) {
+    wait->state = Wait::State::kGivenUp;
+    return false;
+  }
+  file = std::move(wait->file);
+  if (wait->state == Wait::State::kFailed) std::rethrow_exception(wait->failure);
+  return true;
+}
+
+}  // namespace vestrel
