@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include "common/failure.h"
+
 namespace vestrel {
 
 namespace {
@@ -29,11 +31,11 @@ struct Wait {
 
   // Whether a state other than waiting was set first; a given up wait
   // lets go of what it got.
-  bool end(State reached) {
+  bool end(State reached, std::exception_ptr failed = nullptr) {
     std::lock_guard guard(mutex);
     if (state == State::kGivenUp) return false;
     state = reached;
-    if (reached == State::kFailed) failure = std::current_exception();
+    failure = std::move(failed);
     ended.notify_one();
     return true;
   }
@@ -49,8 +51,12 @@ void wait_on(const std::shared_ptr<Wait>& wait) {
       if (wait->given_up()) return;
       std::this_thread::sleep_for(kRetryPause);
     }
+  } catch (const Failure& failure) {
+    // A copy, which the thread that asked then owns alone.
+    wait->end(Wait::State::kFailed, std::make_exception_ptr(failure));
+    return;
   } catch (...) {
-    wait->end(Wait::State::kFailed);
+    wait->end(Wait::State::kFailed, std::current_exception());
     return;
   }
   if (!wait->end(Wait::State::kTaken)) {
@@ -90,7 +96,7 @@ bool lock_within(std::unique_ptr<PlatformFile>& file, std::chrono::milliseconds 
     return false;
   }
   file = std::move(wait->file);
-  if (wait->state == Wait::State::kFailed) std::rethrow_exception(wait->failure);
+  if (std::exception_ptr failure = std::move(wait->failure)) std::rethrow_exception(failure);
   return true;
 }
 
