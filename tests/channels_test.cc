@@ -378,12 +378,26 @@ TEST_F(ChannelsTest, AppendBufferReachesTheFileAt512Bytes) {
   EXPECT_EQ(read_file(path("log")), "start\r\n" + std::string(511, 'a') + "bc");
 }
 
-TEST(ChannelsBuffer, WritesReachTheDiskIn512ByteBlocks) {
+// An old file being replaced through a channel, over a disk that counts the
+// bytes reaching it and fills up at disk_space.
+struct ReplacementOnAFaultyDisk {
+  ReplacementOnAFaultyDisk(std::string_view name, std::string_view old_bytes, int number,
+                           std::size_t disk_space = SIZE_MAX)
+      : path(dir / name) {
+    files.disk_space = disk_space;
+    write_file(path, old_bytes);
+    channels.open(path, OpenMode::kWriting, number);
+  }
+
   TempDir dir;
-  testing::FaultyFileSystem files(system_file_system());
-  Channels channels(files);
-  write_file(dir / "menu", "old menu\r\n");
-  channels.open(dir / "menu", OpenMode::kWriting, 1);
+  testing::FaultyFileSystem files{system_file_system()};
+  Channels channels{files};
+  std::string path;
+};
+
+TEST(ChannelsBuffer, WritesReachTheDiskIn512ByteBlocks) {
+  ReplacementOnAFaultyDisk menu("menu", "old menu\r\n", 1);
+  auto& [dir, files, channels, path] = menu;
   channels.write_text(1, std::string(511, 'a'));
   EXPECT_EQ(files.written, 0u);
   channels.write_text(1, "b");
@@ -435,12 +449,8 @@ TEST(ChannelsBuffer, PiecesOfAnySizeReachTheDiskInWholeBlocks) {
 // A writer looked up once writes as write_text does: the same blocks at the
 // same moments, and a failure that names the file.
 TEST(ChannelsBuffer, AWriterWritesAsWriteTextDoes) {
-  TempDir dir;
-  testing::FaultyFileSystem files(system_file_system());
-  files.disk_space = 1100;
-  Channels channels(files);
-  write_file(dir / "menu", "old menu\r\n");
-  channels.open(dir / "menu", OpenMode::kWriting, 2);
+  ReplacementOnAFaultyDisk menu("menu", "old menu\r\n", 2, 1100);
+  auto& [dir, files, channels, path] = menu;
   Channels::Writer writer = channels.writer(2);
   writer.write(std::string(300, 'a'));
   EXPECT_EQ(files.written, 0u);
@@ -519,12 +529,8 @@ TEST_F(ChannelsTest, DestroyingTheChannelsAbandonsWhatIsOpen) {
 }
 
 TEST(ChannelsDiskFull, AFailingWriteLeavesTheOldFileWhole) {
-  TempDir dir;
-  testing::FaultyFileSystem files(system_file_system());
-  files.disk_space = 100;
-  Channels channels(files);
-  write_file(dir / "vestrel.dat", "old\r\n");
-  channels.open(dir / "vestrel.dat", OpenMode::kWriting, 1);
+  ReplacementOnAFaultyDisk list("vestrel.dat", "old\r\n", 1, 100);
+  auto& [dir, files, channels, path] = list;
   channels.write_text(1, std::string(511, 'x'));
   auto failure = failure_of([&] { channels.write_line(1, "more"); });
   ASSERT_TRUE(failure);
@@ -538,12 +544,8 @@ TEST(ChannelsDiskFull, AFailingWriteLeavesTheOldFileWhole) {
 }
 
 TEST(ChannelsDiskFull, AFailingCloseLeavesTheOldFileWhole) {
-  TempDir dir;
-  testing::FaultyFileSystem files(system_file_system());
-  files.disk_space = 10;
-  Channels channels(files);
-  write_file(dir / "menu.ans", "old\r\n");
-  channels.open(dir / "menu.ans", OpenMode::kWriting, 1);
+  ReplacementOnAFaultyDisk menu("menu.ans", "old\r\n", 1, 10);
+  auto& [dir, files, channels, path] = menu;
   channels.write_line(1, "a line longer than ten bytes");
   auto failure = failure_of([&] { channels.close(1); });
   ASSERT_TRUE(failure);
