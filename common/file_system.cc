@@ -20,6 +20,7 @@
 #include "common/failure.h"
 #include "common/lock_wait.h"
 #include "common/platform_files.h"
+#include "common/retry.h"
 
 namespace vestrel {
 
@@ -152,12 +153,7 @@ bool remove_file(PlatformFiles& calls, const std::string& path) {
 // as a lock holder would be waited for; false when it never let go.
 template <typename Retry>
 bool while_held(Retry retry) {
-  auto deadline = Clock::now() + kFileWait;
-  while (!retry()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kHeldRetryPause);
-  }
-  return true;
+  return retry_within(kFileWait, kHeldRetryPause, retry);
 }
 
 // Directories whose names are not yet durable, in the order they changed.

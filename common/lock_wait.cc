@@ -3,7 +3,6 @@
 // the thread that asked.
 #include "common/lock_wait.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "common/failure.h"
+#include "common/retry.h"
 
 namespace vestrel {
 
@@ -68,17 +68,6 @@ void wait_on(const std::shared_ptr<Wait>& wait) {
   }
 }
 
-// Where no thread can be had for the wait.
-bool try_until(PlatformFile& file, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!file.try_lock_byte_zero()) {
-    auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= left.zero()) return false;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kRetryPause));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool lock_within(std::unique_ptr<PlatformFile>& file, std::chrono::milliseconds timeout) {
@@ -87,8 +76,9 @@ bool lock_within(std::unique_ptr<PlatformFile>& file, std::chrono::milliseconds 
   try {
     std::thread([wait] { wait_on(wait); }).detach();
   } catch (const std::system_error&) {
+    // No thread to be had: the lock is tried until the timeout.
     file = std::move(wait->file);
-    return try_until(*file, timeout);
+    return retry_within(timeout, kRetryPause, [&] { return file->try_lock_byte_zero(); });
   }
   std::unique_lock guard(wait->mutex);
   if (!wait->ended.wait_for(guard, timeout, [&] { return wait->state != Wait::State::kWaiting; })) {
