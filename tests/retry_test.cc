@@ -35,8 +35,11 @@ TEST(RetryWithin, APauseEndsAtTheTimeout) {
   int tries = 0;
   auto start = Clock::now();
   EXPECT_FALSE(retry_within(50ms, 60s, [&] { return ++tries, false; }));
-  EXPECT_LT(Clock::now() - start, 30s);
-  EXPECT_EQ(tries, 2);
+  auto waited = Clock::now() - start;
+  EXPECT_GE(waited, 50ms);
+  EXPECT_LT(waited, 30s);
+  // More where a system's sleep ends early (wine): it never runs long.
+  EXPECT_GE(tries, 2);
 }
 
 TEST(RetryWithin, AZeroTimeoutTriesOnce) {
