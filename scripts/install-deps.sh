@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing, with
-# "package", building the .deb, with "bench", benchmarking) needs.
+# "package", building the .deb, with "hosts", the real BBS hosts, with
+# "bench", benchmarking) needs.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build)
@@ -20,6 +21,13 @@ fi
 # The .deb: dpkg-buildflags, dpkg-shlibdeps, and file for CPack.
 if [ "${1:-}" = test ] || [ "${1:-}" = package ]; then
   packages+=(dpkg-dev file)
+fi
+# scripts/test-hosts.sh: the hosts' own builds (ENiGMA½ on Node.js with sharp,
+# WWIV in C++) and the scripted telnet caller with its terminal model.
+if [ "${1:-}" = hosts ]; then
+  packages+=(python3 python3-pyte git build-essential libvips-dev)
+  command -v npm >/dev/null || packages+=(nodejs npm)
+  packages+=(libfmt-dev libcereal-dev rapidjson-dev nlohmann-json3-dev libcpp-httplib-dev libncurses-dev zlib1g-dev)
 fi
 # scripts/benchmark.sh and the profiling of docs/performance.md.
 if [ "${1:-}" = bench ]; then
