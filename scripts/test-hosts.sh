@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# The host stage: each real BBS host built from its public source, set up on
-# 127.0.0.1 from the recipe in examples/hosts/<host>/, and called by a
-# scripted telnet caller. One line a check, then "N passed, N failed".
+# The host stage: each real BBS host, a fresh board of it set up on 127.0.0.1
+# from the recipe in examples/hosts/<host>/, called by a scripted telnet
+# caller. One line a check, then "N passed, N failed".
 # Usage: scripts/test-hosts.sh [enigma|wwiv|synchronet]...
 #
-# VESTREL_HOST_SOURCES  where the hosts' git repositories are
-#                       (<owner>+<name>/repo; default /work/.mirror)
-# VESTREL_HOST_CACHE    host builds and installs kept between runs
-#                       (default /var/cache/vestrel-hosts)
+# The hosts themselves are not part of this repository: each is built from its
+# own public source, outside the clone, into VESTREL_HOST_CACHE/<host>/
+# (default /var/cache/vestrel-hosts), which holds `ready` once the build is
+# whole. A host with no build there is skipped, and said so in one line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 hosts=(enigma wwiv synchronet)
-declare -A repo=([enigma]=NuSkooler+enigma-bbs [wwiv]=wwivbbs+wwiv [synchronet]=SynchronetBBS+sbbs)
+declare -A repo=([enigma]=NuSkooler/enigma-bbs [wwiv]=wwivbbs/wwiv [synchronet]=SynchronetBBS/sbbs)
 
 case "${1:-}" in
   -h | --help) echo "Usage: scripts/test-hosts.sh [${hosts[*]// /|}]..."; exit 0 ;;
@@ -23,7 +23,6 @@ for host in "${chosen[@]}"; do
   [ -n "${repo[$host]+set}" ] || { echo "scripts/test-hosts.sh: no host '$host'" >&2; exit 2; }
 done
 
-export VESTREL_HOST_SOURCES=${VESTREL_HOST_SOURCES:-/work/.mirror}
 export VESTREL_HOST_CACHE=${VESTREL_HOST_CACHE:-/var/cache/vestrel-hosts}
 mkdir -p "$VESTREL_HOST_CACHE"
 
@@ -33,16 +32,15 @@ cmake --build build -j2 --target vestrel vledit vlconvt vlview vlstats >/dev/nul
 
 passed=0 failed=0
 for host in "${chosen[@]}"; do
-  source_git=$VESTREL_HOST_SOURCES/${repo[$host]}/repo
-  if ! git --git-dir="$source_git" rev-parse -q --verify HEAD >/dev/null 2>&1; then
-    echo "skip $host: its source (${repo[$host]/+//}) is not on this machine at $source_git"
+  if [ ! -e "$VESTREL_HOST_CACHE/$host/ready" ]; then
+    echo "skip $host: no build of ${repo[$host]} on this machine (in $VESTREL_HOST_CACHE/$host)"
     continue
   fi
   echo "== host $host"
   started=$SECONDS
   log=$(mktemp)
   set +e
-  HOST_SOURCE_GIT=$source_git VESTREL_BIN=$root/build/bin \
+  HOST_HOME=$VESTREL_HOST_CACHE/$host VESTREL_BIN=$root/build/bin \
     bash "tests/hosts/$host/run.sh" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
   set -e
