@@ -40,7 +40,7 @@ cpu_us() {
     printf "%.0f", total * 1e6 / runs }'
 }
 
-echo "== Whole process: vestrel *05 on 100 doors in $board against /bin/true"
+echo "== Whole process: vestrel '*05' on 100 doors in $board against /bin/true"
 hyperfine -N --warmup 50 --runs "$runs" --export-csv "$board/wall.csv" "$vestrel *05" "/bin/true" >/dev/null 2>&1
 awk -F, 'NR == 2 { v = $2 } NR == 3 { t = $2 }
   END { printf "wall time: vestrel %.2f ms, /bin/true %.2f ms, ratio %.1f\n", v * 1e3, t * 1e3, v / t }' "$board/wall.csv"

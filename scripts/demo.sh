@@ -17,7 +17,7 @@ export VESTREL_DRIVE_C="$work"
 echo "== vestrel        (Init mode: rebuild node 1's menus)"
 "$repo/build/bin/vestrel"
 echo
-echo "== vestrel *05 #01 /NR        (door 5 on node 1, DOOR.SYS set from RIP to GR)"
+echo "== vestrel '*05' '#01' /NR    (door 5 on node 1, DOOR.SYS set from RIP to GR)"
 "$repo/build/bin/vestrel" '*05' '#01' /NR
 echo
 
