@@ -43,14 +43,20 @@ stage_windows() {
   scripts/test-windows.sh
 }
 
+kill_sweeps='^(CrashSafety\.(VestrelKilledBeforeEachSystemCall|WithTheUsageLogKilledBeforeEachSystemCall|EachDirectorySynced|FailingRunKilledBeforeEachSystemCall)|Programs/Save(Killed|Traced)\.)'
+
 stage_sanitizers() {
   cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON -DVESTREL_SANITIZE=ON >/dev/null
   cmake --build build-asan -j2
   # A sanitizer's finding in a program that a test runs ends it with status 86,
   # which no test expects, so the finding cannot pass for an ordinary failure.
+  # Left out, as the normal stage proves them and no sanitizer can change
+  # them: label "once", and the sweeps that kill a traced program before each
+  # of its system calls (what they check is the order of those calls; the
+  # same runs, whole, are in the suite here).
   ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:exitcode=86 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j2
+    ctest --test-dir build-asan --output-on-failure -j2 -LE once -E "$kill_sweeps"
 }
 
 stage_fuzz() {
