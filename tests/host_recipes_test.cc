@@ -378,9 +378,28 @@ TEST(HostRecipes, SynchronetCommandLineBeforeTheDoor) {
   std::string line = replace_all(replace_all(command[0], "%#", "1"), "%f", node_file[1]);
   run_in("/bin/sh", {"-c", board.map(line)}, board.real(startup_dir[0]), kShellEnvironment);
 
-  expect_stamped_and_shown(board, node_file, 5, "Linus Benedict", {node_file[2], node_file[3]});
+  // Synchronet shows the ANSI pages: page 1 as the section's menu file, each
+  // further page from the tail file the recipe copies beside it.
+  std::vector<std::string> ansi = values_of(board.recipe("vlcfg.001"), "ANSI=");
+  ASSERT_EQ(ansi.size(), 1u);
+  const std::string menu_dir = fs::path(ansi[0]).parent_path().string() + "/";
+  std::vector<std::string> shown = {ansi[0]};
+  std::string tail = board.recipe("xtrn2_tail.msg");
+  for (std::size_t at = 0; (at = tail.find("@CONDMENU:", at)) != std::string::npos;) {
+    at += 10;
+    shown.push_back(menu_dir + tail.substr(at, tail.find('@', at) - at) + ".ans");
+  }
+  ASSERT_EQ(shown.size(), 2u) << "the tail file shows page 2";
+  expect_stamped_and_shown(board, node_file, 5, "Linus Benedict", {shown[0]});
+  EXPECT_NE(testing::read_file(board.real(shown[1])).find(door_name(board, node_file[0], 11)), std::string::npos)
+      << shown[1] << " is not page 2";
   EXPECT_EQ(board.door_ran(startup_dir[0]),
             board.real(startup_dir[0]).string() + "\n" + board.real(node_file[1]).string() + "\n");
+  // Synchronet reads @NOPAUSE@ as a toggle: nothing it shows may hold one,
+  // and the menus that do stay out of its menu directory.
+  for (const std::string& file : {node_file[2], node_file[3]}) EXPECT_FALSE(file.starts_with(menu_dir)) << file;
+  shown.push_back("/sbbs/text/menu/xtrn2_tail.msg");
+  board.install("xtrn2_tail.msg", "/sbbs/text/menu");
 
   // The timed event: its command line through the shell, in its start-up directory.
   std::string event = ini_section(ini, "event:VLSTATS");
@@ -389,39 +408,79 @@ TEST(HostRecipes, SynchronetCommandLineBeforeTheDoor) {
   ASSERT_EQ(event_command.size(), 1u);
   ASSERT_EQ(event_dir.size(), 1u);
   run_in("/bin/sh", {"-c", board.map(event_command[0])}, board.real(event_dir[0]), kShellEnvironment);
-  expect_bulletin(board, node_file, 5, "Linus Benedict", "/sbbs/text/topdoors.msg");
+  std::size_t ansi_option = event_command[0].find("--ansi ");
+  ASSERT_NE(ansi_option, std::string::npos) << "the bulletin as ANSI";
+  std::string bulletin = event_command[0].substr(ansi_option + 7);
+  bulletin = bulletin.substr(0, bulletin.find(' '));
+  expect_bulletin(board, node_file, 5, "Linus Benedict", bulletin);
+  shown.push_back(bulletin);
+  for (const std::string& file : shown) {
+    EXPECT_EQ(testing::read_file(board.real(file)).find("@NOPAUSE@"), std::string::npos) << file;
+  }
+}
+
+// Each door command of a Mystic menu listing: its key, and its DG data split
+// into words.
+struct MysticDoorCommand {
+  std::string key;
+  std::vector<std::string> dg_words;
+};
+
+std::vector<MysticDoorCommand> mystic_door_commands(std::string_view menu) {
+  std::vector<MysticDoorCommand> commands;
+  std::string key;
+  for (const std::string& line : split_lines(menu)) {
+    std::string t = trim(line);
+    if (t.starts_with("Command ")) key = t.substr(8, t.find(' ', 8) - 8);
+    if (!t.starts_with("DG ")) continue;
+    MysticDoorCommand command{key, {}};
+    for (std::size_t at = 3; at < t.size();) {
+      std::size_t end = t.find(' ', at);
+      if (end == std::string::npos) end = t.size();
+      if (end > at) command.dg_words.push_back(t.substr(at, end - at));
+      at = end + 1;
+    }
+    commands.push_back(command);
+  }
+  return commands;
 }
 
 TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
   HostBoard board("mystic", "/mystic");
   std::string menu = board.recipe("doors-menu.txt");
-  std::vector<std::string> actions = values_of(menu, "DG ");
+  std::vector<MysticDoorCommand> commands = mystic_door_commands(menu);
   std::vector<std::string> display_files = values_of(menu, "Display File ");
-  ASSERT_FALSE(actions.empty());
   ASSERT_EQ(display_files.size(), 3u) << "two pages and the bulletin";
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/mystic/vestrel");
   board.install("vestrel-door.sh", "/mystic/vestrel");
-  // DG: DOOR.SYS with LF alone, as Mystic on Linux writes it, in the node's
-  // temp directory, where the last door's D3 left a door32.sys.
-  board.write_stale("/mystic/temp1/door32.sys", door32_sys("Stale Caller", "stale", "\n"));
-  board.write("/mystic/temp1/DOOR.SYS", door_sys("Mona Lisa", "\n"));
-  std::vector<std::string> words;
-  for (std::size_t at = 0; at < actions[0].size();) {
-    std::size_t end = actions[0].find(' ', at);
-    if (end == std::string::npos) end = actions[0].size();
-    std::string word = replace_all(actions[0].substr(at, end - at), "%3", "1");
-    if (!word.empty()) words.push_back(board.map(word));
-    at = end + 1;
-  }
-  ASSERT_GE(words.size(), 1u);
-  std::string program = words.front();
-  words.erase(words.begin());
-  run_in(program, words, board.real("/mystic"), kShellEnvironment);
-
   const std::string text_dir = "/mystic/themes/default/text/";
+  // A door of each page: the key the caller types stamps that door, not one
+  // of another page.
+  ASSERT_EQ(commands.size(), 2u) << "a door on each page";
+  const std::string callers[] = {"Mona Lisa", "Ada Byron"};
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE("Command " + commands[i].key);
+    // DG: DOOR.SYS with LF alone, as Mystic on Linux writes it, in the node's
+    // temp directory, where the last door's D3 left a door32.sys.
+    board.write_stale("/mystic/temp1/door32.sys", door32_sys("Stale Caller", "stale", "\n"));
+    board.write("/mystic/temp1/DOOR.SYS", door_sys(callers[i], "\n"));
+    std::vector<std::string> words;
+    for (const std::string& word : commands[i].dg_words) words.push_back(board.map(replace_all(word, "%3", "1")));
+    ASSERT_GE(words.size(), 1u);
+    std::string program = words.front();
+    words.erase(words.begin());
+    run_in(program, words, board.real("/mystic"), kShellEnvironment);
+    int door = std::stoi(commands[i].key);
+    EXPECT_EQ(last_user(board, node_file[0], door), callers[i]) << "the key's door is stamped";
+    for (int other = 1; other <= 13; ++other) {
+      if (other != door) EXPECT_NE(last_user(board, node_file[0], other), callers[i]) << "door " << other;
+    }
+    EXPECT_TRUE(fs::exists(board.real(text_dir + display_files[1] + ".ans")));
+  }
   expect_stamped_and_shown(board, node_file, 5, "Mona Lisa", {text_dir + display_files[0] + ".ans"});
-  EXPECT_TRUE(fs::exists(board.real(text_dir + display_files[1] + ".ans")));
+  expect_stamped_and_shown(board, node_file, std::stoi(commands[1].key), "Ada Byron",
+                           {text_dir + display_files[1] + ".ans"});
 
   // cron: the job's command through the shell, from Mystic's home.
   board.install("vestrel-nightly.sh", "/mystic/vestrel");
