@@ -76,7 +76,7 @@ export VESTREL_DRIVE_C="$work/board"
 vestrel >"$work/init" 2>&1
 tail -n 1 "$work/init" | grep -qx "V e s t r e l    Complete !!" || fail "vestrel in Init mode: $(cat "$work/init")"
 vestrel '*05' '#01' >"$work/door" 2>&1
-grep -q "^Door Number  5  Updated$" "$work/door" || fail "vestrel *05 #01: $(cat "$work/door")"
+grep -q "^Door Number  5  Updated$" "$work/door" || fail "vestrel '*05' '#01': $(cat "$work/door")"
 [ -s NODE1/VESTREL.RIP ] && [ -s NODE1/VESTREL.BBS ] || fail "the menus were not written"
 [ "$(sed -n 29p DOORS/vestrel.dat | tr -d '\r')" = "$(date +%m-%d)" ] || fail "door 5 was not stamped with today's date"
 
