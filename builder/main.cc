@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "builder/board_check.h"
 #include "builder/run_driver.h"
 #include "common/command_args.h"
 #include "common/command_tail.h"
+#include "common/file_system.h"
 #include "common/program_arguments.h"
 #include "common/runtime.h"
 
@@ -30,6 +32,12 @@ int main(int argc, char** argv) {
   if (args.kind == vestrel::RunKind::kVersion) {
     put(vestrel::version_line("vestrel") + '\n', stdout);
     return 0;
+  }
+  if (args.kind == vestrel::RunKind::kCheck) {
+    std::string out;
+    int status = vestrel::run_board_check(vestrel::system_file_system(), out);
+    put(out, stdout);
+    return status;
   }
   std::string err;
   vestrel::with_standard_runtime(

@@ -91,6 +91,8 @@ std::string help_text() {
   for (std::string_view line : kUsage) text.append(line).push_back('\n');
   text.append("  #nn alone rebuilds node nn's menus as the Init mode does, reading no drop file.\n")
       .append("  --help, -h or /? shows this text, --version the version; neither touches a file.\n")
+      .append("  --check, run where the node files are, says what will go wrong on this board\n")
+      .append("    (one line a finding, status 1 when any), and changes no file.\n")
       .append(version_line("vestrel"))
       .push_back('\n');
   return text;

@@ -54,6 +54,8 @@ CommandArgs read_command_args(std::string_view tail) {
     args.kind = RunKind::kHelp;
   } else if (tail == "--VERSION") {
     args.kind = RunKind::kVersion;
+  } else if (tail == "--CHECK") {
+    args.kind = RunKind::kCheck;
   } else if (tail.empty()) {
     args.kind = RunKind::kInit;
   } else if (names_only_a_node(tail)) {

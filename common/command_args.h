@@ -22,6 +22,7 @@ enum class RunKind {
   kDoor,     // any other tail: the drop file adjusted and the door stamped
   kHelp,     // exactly --HELP, -H or /? (a BBS never passes these)
   kVersion,  // exactly --VERSION
+  kCheck,    // exactly --CHECK: the board checked, no file changed
 };
 
 struct CommandArgs {

@@ -464,13 +464,56 @@ class RuledFileSystem : public FileSystem {
 
   std::unique_ptr<ReadableFile> open_read(std::string_view dos_path) override {
     Lookup found = look_up(dos_path);
-    if (found.path.empty() || !found.status.exists) throw Failure(FailureCode::kFileNotFound);
-    if (followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
-    auto file = open_file(calls_, found.path, OpenFor::kReading);
+    auto file = open_found(found);
     // A run killed while it replaced this file left its temporary file
     // beside it; a later run that only reads the file clears it too.
     remove_dead_temporaries(found);
-    return std::make_unique<ReadFile>(std::move(file));
+    return file;
+  }
+
+  std::unique_ptr<ReadableFile> open_read_as_found(std::string_view dos_path) override {
+    Lookup found = look_up(dos_path);
+    return open_found(found);
+  }
+
+  PathLook look(std::string_view dos_path) override {
+    Lookup found = look_up_now(dos_path);
+    if (found.path.empty()) throw Failure(FailureCode::kPathFileAccessError);
+    PathStatus named = followed(found);
+    PathLook seen;
+    seen.exists = named.exists;
+    seen.directory = named.directory;
+    if (named.exists) {
+      seen.writable = calls_.may_write(found.path, named);
+    } else {
+      PathStatus dir = seen_.directory(found.dir);
+      seen.writable = dir.directory && calls_.may_write(found.dir, dir);
+    }
+    return seen;
+  }
+
+  // The lock file opened as it is, never made, and let go at once.
+  bool lock_free_beside(std::string_view dos_path, std::string_view lock_name) override {
+    std::string lock_dos_path = dos_beside(dos_path, lock_name);
+    Lookup dir = look_up_directory(dos_path);
+    try {
+      Lookup found = find_in(std::move(dir), lock_name);
+      PathStatus named = followed(found);
+      if (named.directory) throw Failure(FailureCode::kPathFileAccessError);
+      if (!named.exists) {
+        PathStatus where = seen_.directory(found.dir);
+        if (!calls_.may_write(found.dir, where)) throw Failure(FailureCode::kPermissionDenied);
+        return true;
+      }
+      std::unique_ptr<PlatformFile> file = open_file(calls_, found.path, OpenFor::kUpdateExisting);
+      if (!file) return true;  // gone meanwhile: the next run makes it
+      if (!file->try_lock_byte_zero()) return false;
+      file->unlock_byte_zero();
+      return true;
+    } catch (Failure& failure) {
+      failure.in_file(lock_dos_path);
+      throw;
+    }
   }
 
   std::unique_ptr<WritableFile> open_replace(std::string_view dos_path) override {
@@ -685,6 +728,12 @@ class RuledFileSystem : public FileSystem {
     return found;
   }
 
+  std::unique_ptr<ReadableFile> open_found(const Lookup& found) {
+    if (found.path.empty() || !found.status.exists) throw Failure(FailureCode::kFileNotFound);
+    if (followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
+    return std::make_unique<ReadFile>(open_file(calls_, found.path, OpenFor::kReading));
+  }
+
   PathStatus followed(const Lookup& found) {
     if (!found.status.link) return found.status;
     return look_at(calls_, found.path, true);
@@ -790,6 +839,14 @@ std::unique_ptr<WritableFile> FileSystem::open_append_existing(std::string_view 
     throw;
   }
   return open_append(dos_path);
+}
+
+PathLook FileSystem::look(std::string_view) { throw Failure(FailureCode::kIllegalFunctionCall); }
+std::unique_ptr<ReadableFile> FileSystem::open_read_as_found(std::string_view) {
+  throw Failure(FailureCode::kIllegalFunctionCall);
+}
+bool FileSystem::lock_free_beside(std::string_view, std::string_view) {
+  throw Failure(FailureCode::kIllegalFunctionCall);
 }
 
 std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls) { return std::make_unique<RuledFileSystem>(calls); }

@@ -38,6 +38,15 @@ class WritableFile {
 // When a file was last written, as the system keeps it (to 100 ns on Windows).
 using FileTime = std::chrono::sys_time<std::chrono::nanoseconds>;
 
+// What a DOS path names, as a look tells without changing anything.
+struct PathLook {
+  bool exists = false;
+  bool directory = false;
+  // By this process: a file's bytes, a directory's names; of a file not
+  // there, whether its directory takes a new one.
+  bool writable = false;
+};
+
 // Held while it lives.
 class FileLock {
  public:
@@ -73,6 +82,15 @@ class FileSystem {
   // When the file was last written; none when there is no such file.
   virtual std::optional<FileTime> modified_at(std::string_view dos_path) = 0;
 
+  // For a board check, which must change nothing: what lies at the path (a
+  // directory on the way that is not there is failure 76); a read that
+  // leaves what a dead run left beside the file; and whether the lock could
+  // be taken now (false while another holds it), its file not made. A file
+  // system that does not offer them fails with failure 5.
+  virtual PathLook look(std::string_view dos_path);
+  virtual std::unique_ptr<ReadableFile> open_read_as_found(std::string_view dos_path);
+  virtual bool lock_free_beside(std::string_view dos_path, std::string_view lock_name);
+
   // An exclusive lock on the file lock_name in the directory of dos_path.
   virtual std::unique_ptr<FileLock> lock_beside(std::string_view dos_path, std::string_view lock_name,
                                                 std::chrono::milliseconds timeout) = 0;
@@ -103,5 +121,8 @@ class RememberedDirectories {
 // The machine's own file system: DOS paths mapped onto POSIX ones, or on
 // Windows the DOS paths themselves.
 FileSystem& system_file_system();
+
+// What a sysop does about a drive letter that leads nowhere on this system.
+std::string drive_advice(char letter);
 
 }  // namespace vestrel

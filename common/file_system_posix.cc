@@ -213,6 +213,11 @@ class PosixFiles : public PlatformFiles {
 
 }  // namespace
 
+std::string drive_advice(char letter) {
+  std::string drive(1, letter);
+  return "set VESTREL_DRIVE_" + drive + " to the directory that drive " + drive + ": stands for";
+}
+
 PlatformFiles& system_platform_files() {
   static PosixFiles instance;
   return instance;

@@ -190,8 +190,9 @@ class WindowsFiles : public PlatformFiles {
     found.written = FileTime(std::chrono::nanoseconds((ticks - kTicksFrom1601To1970) * 100));
     return found;
   }
+  // A directory's read-only attribute keeps nothing out of it.
   bool may_write(const std::string&, const PathStatus& status) override {
-    return !(status.mode & FILE_ATTRIBUTE_READONLY);
+    return status.directory || !(status.mode & FILE_ATTRIBUTE_READONLY);
   }
 
   std::optional<std::vector<std::string>> entries(const std::string& dir) override {
@@ -256,6 +257,10 @@ class WindowsFiles : public PlatformFiles {
 };
 
 }  // namespace
+
+std::string drive_advice(char letter) {
+  return "this machine has no drive " + std::string(1, letter) + ": (map it, or name another)";
+}
 
 PlatformFiles& system_platform_files() {
   static WindowsFiles instance;

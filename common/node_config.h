@@ -21,6 +21,17 @@ struct NodeConfig {
   bool clear_screen_on() const { return clear_screen == "Y"; }
 };
 
+// The line of the file each value was read from, 0 for one not given: for
+// a report that sends the sysop to the line to mend.
+struct NodeConfigLines {
+  int work_directory = 0;
+  int drop_file_path = 0;
+  int rip_menu_path = 0;
+  int text_menu_path = 0;
+  int clear_screen = 0;
+  int ansi_menu_path = 0;
+};
+
 // "vlcfg." and the node number in at least three characters: 1 gives
 // vlcfg.001, -5 gives vlcfg.0-5.
 Text node_config_name(Real node);
@@ -32,5 +43,9 @@ Text node_config_name(Real node);
 // it, has each LF alone read as CR LF. An ANSI menu whose later
 // pages would bear its own name is failure 52.
 NodeConfig read_node_config(Channels& channels, std::string_view name);
+
+// The same with the line of each value, and an ANSI menu's page names left
+// for the caller to judge. On a failure, lines holds the values read before it.
+NodeConfig read_node_config(Channels& channels, std::string_view name, NodeConfigLines& lines);
 
 }  // namespace vestrel
