@@ -1,6 +1,11 @@
 // The drop file adjustment.
 #include "builder/drop_file.h"
 
+#include <cmath>
+#include <string>
+
+#include "builder/usage_recording.h"
+#include "common/number_text.h"
 #include "common/text_to_number.h"
 
 namespace vestrel {
@@ -32,7 +37,58 @@ void write_drop_file(Channels& channels, Console& console, std::string_view path
   channels.close(channel);
 }
 
+std::string_view kind_name(const DropFile& drop) {
+  return drop.kind == DropFileKind::kDoor32Sys ? "DOOR32.SYS" : "DOOR.SYS";
+}
+
+// Why the caller's line gives no name, or nothing when it gives one.
+Text missing_caller(const DropFile& drop) {
+  int line = drop.layout().caller_name;
+  Text number = trimmed_number_text(static_cast<Integer>(line));
+  if (drop.count() == 0) return "it is empty";
+  if (drop.count() < line) {
+    return "it has " + trimmed_number_text(static_cast<Integer>(drop.count())) + " lines, and the name is line " +
+           number;
+  }
+  if (names_a_caller(drop.caller_name())) return {};
+  if (drop.caller_name().find_first_not_of(' ') == Text::npos) return "its line " + number + " is blank";
+  return "its line " + number + " holds nothing a name keeps";
+}
+
+// "47 minutes", "5 hours", "12 days": as a sysop would say it.
+Text age_text(std::chrono::seconds age) {
+  long minutes = static_cast<long>(age.count() / 60);
+  if (minutes < 120) return std::to_string(minutes) + " minutes";
+  if (minutes < 48 * 60) return std::to_string(minutes / 60) + " hours";
+  return std::to_string(minutes / (24 * 60)) + " days";
+}
+
 }  // namespace
+
+std::vector<Text> drop_file_warnings(const DropFile& drop, std::string_view path, const CommandArgs& args,
+                                     std::string_view node_file, FileTime now) {
+  std::vector<Text> warnings;
+  Text file = "drop file " + Text(path);
+  Text where = "line 2 of " + Text(node_file);
+  if (Text why = missing_caller(drop); !why.empty()) {
+    warnings.push_back(file + " gives no caller (" + why + "), so this run counts no use: see that the host writes a " +
+                       "whole " + Text(kind_name(drop)) + " there for this door, and " + where);
+  }
+  if (drop.written && now - *drop.written > kDropFileFreshFor) {
+    auto age = std::chrono::duration_cast<std::chrono::seconds>(now - *drop.written);
+    warnings.push_back(file + " was written " + age_text(age) + " ago, not for this call: see where the host " +
+                       "writes the drop file for node " + trimmed_number_text(args.node) + ", and " + where);
+  }
+  // A line that holds no node number (0, or not a number) says nothing.
+  double node = text_to_number(drop.node());
+  if (node >= 1 && node == std::floor(node) && static_cast<Real>(node) != args.node) {
+    warnings.push_back(file + " was written for node " + trimmed_number_text(static_cast<Real>(node)) + " (its line " +
+                       trimmed_number_text(static_cast<Integer>(drop.layout().node)) + "), not for node " +
+                       trimmed_number_text(args.node) + " of the tail: see the node (#nn) in " +
+                       "the host's command for this door, and " + where);
+  }
+  return warnings;
+}
 
 DropFile adjust_drop_file(Channels& channels, Console& console, const CommandArgs& args, std::string_view path) {
   DropFile drop = read_drop_file(channels, path, [&console] { console.write("."); });

@@ -1,8 +1,13 @@
 // The menu builder's main procedure.
 #include "builder/run_driver.h"
 
+#include <chrono>
+#include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include "builder/drop_file.h"
 #include "builder/failure_file.h"
@@ -28,33 +33,49 @@ constexpr std::string_view kUsage[] = {
     "  If no params are given VL will run in the Init mode.",
 };
 
-// work_directory is set as soon as the node file gives it, for the failure
-// file; log_failure is a failure to add to the usage log, which costs the
-// run nothing else.
-void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory, std::optional<Failure>& log_failure) {
+// What a run has to tell the sysop once its console is done: work_directory
+// as soon as the node file gives it, for the failure file; warnings of a run
+// that goes on; the failure that ended it; a failure to add to the usage
+// log, which costs the run nothing else.
+struct Findings {
+  Text work_directory;
+  std::vector<Text> warnings;
+  std::optional<Failure> failure;
+  std::optional<Failure> log_failure;
+};
+
+void build_menus(Runtime& runtime, const CommandArgs& args, Findings& found) {
   Console& console = runtime.console;
   console.write("Vestrel AT Work.....");
   console.write_line("Version # 1.1 12/06/94");
 
-  NodeConfig config = read_node_config(runtime.channels, node_config_name(args.node));
-  work_directory = config.work_directory;
+  Text node_file = node_config_name(args.node);
+  NodeConfig config = read_node_config(runtime.channels, node_file);
+  found.work_directory = config.work_directory;
   console.write("..");
 
   DropFile drop;
   if (args.kind == RunKind::kDoor) {
     Text drop_path = drop_file_to_read(runtime.files, config.drop_file_path);
     drop = adjust_drop_file(runtime.channels, console, args, drop_path);
+    // From what was read: the checks cost no look at the disk.
+    found.warnings = drop_file_warnings(drop, drop_path, args, node_file, std::chrono::system_clock::now());
   }
 
   // Held through the menus too: menus that nodes share never go back to an older list.
   Text list_path = door_list_path(config.work_directory);
   auto lock = lock_door_list(runtime.files, list_path);
   RecordedUsage usage = record_usage(runtime, list_path, args.door, drop.caller_name());
+  if (args.kind == RunKind::kDoor) {
+    if (Text warning = door_number_warning(args.tail, args.door, usage.list, list_path); !warning.empty()) {
+      found.warnings.push_back(warning);
+    }
+  }
   try {
     log_usage(runtime.files, config.work_directory, args.node, usage, drop);
   } catch (const Failure& failure) {
     // The stamp is on disk already and the menus are to show it.
-    log_failure = failure;
+    found.log_failure = failure;
   }
   write_menus(runtime.channels, console, config, usage.list);
   lock.reset();
@@ -67,21 +88,51 @@ void build_menus(Runtime& runtime, const CommandArgs& args, Text& work_directory
   runtime.channels.close_all();
 }
 
-// The reason on the error stream and in the failure file, with the board's
-// lock no longer held.
-void report(Runtime& runtime, const CommandArgs& args, std::string_view work_directory, const Failure& failure,
-            std::string& err) {
-  err.append("vestrel: ").append(failure.describe()).push_back('\n');
-  record_failure(runtime.files, work_directory, failure_line(runtime.clock.now(), args, failure));
-}
-
 // Every failure ends the same way: the BBS's batch file only ever sees status
 // 0, and the sysop finds the reason in the failure file.
-void trap(Runtime& runtime, const CommandArgs& args, std::string_view work_directory, const Failure& failure,
-          std::string& err) {
+void trap(Runtime& runtime, Findings& found, const Failure& failure) {
   runtime.channels.abandon_all();
   runtime.console.write_line(" error");
-  report(runtime, args, work_directory, failure, err);
+  found.failure = failure;
+}
+
+// The node file as the system names it here, for a sysop to find where
+// the host started vestrel; as it is when the system cannot say.
+Text where_looked_for(const Text& node_file) {
+  try {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(node_file, error);
+    if (!error) return path.string();
+  } catch (const std::exception&) {
+  }
+  return node_file;
+}
+
+// Each finding on the error stream and as a line of the failure file, with
+// the board's lock no longer held; where no file can take them, why.
+void report(Runtime& runtime, const CommandArgs& args, const Findings& found, std::string& err) {
+  // A run with nothing to tell reads not even the clock.
+  if (found.warnings.empty() && !found.failure && !found.log_failure) return;
+  ClockReading now = runtime.clock.now();
+  std::vector<Text> lines;
+  for (const Text& warning : found.warnings) {
+    err.append("vestrel: warning: ").append(warning).push_back('\n');
+    lines.push_back(warning_line(now, args, warning));
+  }
+  for (const std::optional<Failure>& failure : {found.failure, found.log_failure}) {
+    if (!failure) continue;
+    err.append("vestrel: ").append(failure->describe()).push_back('\n');
+    lines.push_back(failure_line(now, args, *failure));
+  }
+  Text node_file = node_config_name(args.node);
+  if (record_failure(runtime.files, found.work_directory, node_file, lines)) return;
+  if (found.failure && found.failure->code() == FailureCode::kFileNotFound && found.failure->file() == node_file) {
+    // Not where the host started vestrel: that directory is no board's.
+    err.append("vestrel: no node file ")
+        .append(where_looked_for(node_file))
+        .append(", so no vestrel.err either: start vestrel in the directory of the node files, ")
+        .append("or see the node (#nn) in the host's command\n");
+  }
 }
 
 }  // namespace
@@ -103,16 +154,15 @@ void run_vestrel(Runtime& runtime, const CommandArgs& args, std::string& err) {
   if (args.kind == RunKind::kInit) {
     for (std::string_view line : kUsage) runtime.console.write_line(line);
   }
-  Text work_directory;
-  std::optional<Failure> log_failure;
+  Findings found;
   try {
-    build_menus(runtime, args, work_directory, log_failure);
+    build_menus(runtime, args, found);
   } catch (const Failure& failure) {
-    trap(runtime, args, work_directory, failure, err);
+    trap(runtime, found, failure);
   } catch (const std::bad_alloc&) {
-    trap(runtime, args, work_directory, Failure(FailureCode::kOutOfStringSpace), err);
+    trap(runtime, found, Failure(FailureCode::kOutOfStringSpace));
   }
-  if (log_failure) report(runtime, args, work_directory, *log_failure, err);
+  report(runtime, args, found, err);
 }
 
 }  // namespace vestrel

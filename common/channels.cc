@@ -21,6 +21,8 @@ class ChannelSource : public ByteSource {
  public:
   explicit ChannelSource(std::unique_ptr<ReadableFile> file) : file_(std::move(file)) {}
 
+  std::optional<FileTime> written() const { return file_->written(); }
+
   Text bytes_past_data() {
     Text rest(past_data_);
     if (!past_data_.empty()) {
@@ -298,6 +300,8 @@ Text Channels::read_data(Real number) {
   });
   return data;
 }
+
+std::optional<FileTime> Channels::written_at(Real number) { return reading_channel(number).source->written(); }
 
 Text Channels::bytes_past_data(Real number) {
   Channel& channel = reading_channel(number);

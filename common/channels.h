@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,10 @@ class Channels {
   // At the end of the data: the bytes from the Ctrl-Z that ended it to the
   // end of the file, so that a program rewriting the file can keep them.
   Text bytes_past_data(Real channel);
+
+  // When the file open for reading was last written, as its open found it:
+  // no look at the disk of its own.
+  std::optional<FileTime> written_at(Real channel);
 
  private:
   Channel& channel_for(Real number);

@@ -10,7 +10,7 @@
 
 namespace vestrel {
 
-Text door_list_path(std::string_view work_directory) { return join(work_directory, "\\" + Text(kDoorListName)); }
+Text door_list_path(std::string_view work_directory) { return path_in(work_directory, kDoorListName); }
 
 void read_door_record(ByteSource& data, DoorRecord& record) {
   read_text_field(data, record.name);

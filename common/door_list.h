@@ -44,7 +44,7 @@ struct DoorList {
   const DoorRecord& door(int number) const { return slots.at(static_cast<std::size_t>(number)); }
 };
 
-// "<work directory>\vestrel.dat".
+// vestrel.dat in the work directory, separated as the directory is (path_in).
 Text door_list_path(std::string_view work_directory);
 
 // The six fields of one door, from the data's current position, into

@@ -113,6 +113,7 @@ DropFile read_drop_file(Channels& channels, std::string_view path, const std::fu
     throw;
   }
   drop.past_data = channels.bytes_past_data(channel);
+  drop.written = channels.written_at(channel);
   channels.close(channel);
   if (on_line) {
     for (int i = 0; i < drop.count(); ++i) on_line();

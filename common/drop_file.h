@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +22,10 @@ struct DropFileLayout {
   int caller_name;
   int minutes_left;
   int graphics;
+  int node;
 };
-inline constexpr DropFileLayout kDoorSysLayout{2, 10, 19, 20};
-inline constexpr DropFileLayout kDoor32SysLayout{3, 6, 9, 10};
+inline constexpr DropFileLayout kDoorSysLayout{2, 10, 19, 20, 4};
+inline constexpr DropFileLayout kDoor32SysLayout{3, 6, 9, 10, 11};
 const DropFileLayout& layout_of(DropFileKind kind);
 
 // DOOR32.SYS when the last part of the path is that name in any case.
@@ -51,6 +53,8 @@ struct DropFile {
   // What a rewritten file ends its lines with: a file whose first line ends
   // in LF alone (as hosts on Linux write them) is read and written that way.
   std::string_view line_end = "\r\n";
+  // When the file was last written; none where the system did not say.
+  std::optional<FileTime> written;
 
   // Line number from 1; the empty text past the last line.
   const Text& line(int number) const;
@@ -60,6 +64,8 @@ struct DropFile {
   // As read, blanks and all; empty when the file is too short.
   const Text& caller_name() const { return line(layout().caller_name); }
   const Text& minutes_left() const { return line(layout().minutes_left); }
+  // The node the host wrote the file for, as read.
+  const Text& node() const { return line(layout().node); }
   // ASCII, ANSI, AVATAR, RIP or MAX; empty for a value the kind does not define.
   std::string_view graphics_mode() const;
 };

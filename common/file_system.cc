@@ -268,7 +268,7 @@ class SeenDirectories {
 
 class ReadFile : public ReadableFile {
  public:
-  explicit ReadFile(std::unique_ptr<PlatformFile> file) : file_(std::move(file)) {}
+  ReadFile(std::unique_ptr<PlatformFile> file, FileTime written) : file_(std::move(file)), written_(written) {}
   std::size_t read(char* buffer, std::size_t size) override {
     if (ended_) return 0;
     std::size_t got = file_->read_at(at_, buffer, size);
@@ -277,9 +277,11 @@ class ReadFile : public ReadableFile {
     ended_ = got < size;
     return got;
   }
+  std::optional<FileTime> written() const override { return written_; }
 
  private:
   std::unique_ptr<PlatformFile> file_;
+  FileTime written_;
   std::uint64_t at_ = 0;
   bool ended_ = false;
 };
@@ -730,8 +732,9 @@ class RuledFileSystem : public FileSystem {
 
   std::unique_ptr<ReadableFile> open_found(const Lookup& found) {
     if (found.path.empty() || !found.status.exists) throw Failure(FailureCode::kFileNotFound);
-    if (followed(found).directory) throw Failure(FailureCode::kPathFileAccessError);
-    return std::make_unique<ReadFile>(open_file(calls_, found.path, OpenFor::kReading));
+    PathStatus named = followed(found);
+    if (named.directory) throw Failure(FailureCode::kPathFileAccessError);
+    return std::make_unique<ReadFile>(open_file(calls_, found.path, OpenFor::kReading), named.written);
   }
 
   PathStatus followed(const Lookup& found) {
@@ -847,6 +850,13 @@ std::unique_ptr<ReadableFile> FileSystem::open_read_as_found(std::string_view) {
 }
 bool FileSystem::lock_free_beside(std::string_view, std::string_view) {
   throw Failure(FailureCode::kIllegalFunctionCall);
+}
+
+std::string path_in(std::string_view directory, std::string_view name) {
+  std::size_t last = directory.find_last_of("\\/");
+  std::string path(directory);
+  if (path.empty() || !is_separator(path.back())) path += last == std::string_view::npos ? '\\' : directory[last];
+  return path + std::string(name);
 }
 
 std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls) { return std::make_unique<RuledFileSystem>(calls); }

@@ -10,11 +10,16 @@
 
 namespace vestrel {
 
+// When a file was last written, as the system keeps it (to 100 ns on Windows).
+using FileTime = std::chrono::sys_time<std::chrono::nanoseconds>;
+
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
   // Up to size bytes; 0 at the physical end of the file.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // When the file was last written, as the look before the open found it.
+  virtual std::optional<FileTime> written() const { return std::nullopt; }
 };
 
 class WritableFile {
@@ -34,9 +39,6 @@ class WritableFile {
   // read is given as NUL, which ends no line.
   virtual std::optional<char> byte_before() const { return std::nullopt; }
 };
-
-// When a file was last written, as the system keeps it (to 100 ns on Windows).
-using FileTime = std::chrono::sys_time<std::chrono::nanoseconds>;
 
 // What a DOS path names, as a look tells without changing anything.
 struct PathLook {
@@ -121,6 +123,12 @@ class RememberedDirectories {
 // The machine's own file system: DOS paths mapped onto POSIX ones, or on
 // Windows the DOS paths themselves.
 FileSystem& system_file_system();
+
+// The path of name in directory, separated as the directory already is
+// ("C:\DOORS" or "/srv/bbs/doors"), with a backslash, as node files are
+// written, when it shows no separator: a path in a report is written one
+// way, never two mixed.
+std::string path_in(std::string_view directory, std::string_view name);
 
 // What a sysop does about a drive letter that leads nowhere on this system.
 std::string drive_advice(char letter);

@@ -88,7 +88,7 @@ bool is_graphics_word(std::string_view text) {
 
 }  // namespace
 
-Text usage_log_path(std::string_view work_directory) { return join(work_directory, "\\" + Text(kUsageLogName)); }
+Text usage_log_path(std::string_view work_directory) { return path_in(work_directory, kUsageLogName); }
 
 Text usage_log_line(const UsageRecord& record) {
   char time[32];

@@ -36,7 +36,7 @@ struct UsageRecord {
 // The drop file's graphics modes as the log names them; "" when unknown.
 inline constexpr std::string_view kGraphicsWords[] = {"", "ASCII", "ANSI", "AVATAR", "RIP", "MAX"};
 
-// "<work directory>\vestrel.log".
+// vestrel.log in the work directory, separated as the directory is (path_in).
 Text usage_log_path(std::string_view work_directory);
 
 // The record's line, CR LF included: the fields separated by tabs, the time

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "common/failure.h"
 #include "tests/test_util.h"
@@ -264,6 +265,45 @@ TEST(DropFile, MissingFileIsFileNotFound) {
     EXPECT_EQ(failure.code(), FailureCode::kFileNotFound);
   }
   EXPECT_EQ(terminal.screen, "");
+}
+
+// The time read with the file, and how long ago a sysop is told it was written.
+TEST(DropFileWarnings, AgeAsASysopWouldSayIt) {
+  TempDir dir;
+  testing::write_file(dir / "DOOR.SYS", file_bytes(door_sys("2400", "GR"), true));
+  Channels channels(system_file_system());
+  DropFile drop = read_drop_file(channels, dir / "DOOR.SYS");
+  ASSERT_TRUE(drop.written);
+  const auto on_disk = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(dir / "DOOR.SYS"));
+  EXPECT_LT(std::chrono::abs(*drop.written - on_disk), std::chrono::seconds(1));
+
+  using std::chrono::minutes;
+  const std::pair<minutes, std::string> cases[] = {
+      {minutes(-60), ""},  // a clock behind the file's says nothing
+      {minutes(0), ""},
+      {minutes(5), ""},
+      {minutes(6), "6 minutes"},
+      {minutes(119), "119 minutes"},
+      {minutes(120), "2 hours"},
+      {minutes(47 * 60 + 59), "47 hours"},
+      {minutes(48 * 60), "2 days"},
+      {minutes(400 * 24 * 60), "400 days"},
+  };
+  CommandArgs args = read_command_args("*01 #02");
+  drop.lines[3] = "2";
+  for (const auto& [age, said] : cases) {
+    SCOPED_TRACE(age.count());
+    std::vector<Text> warnings = drop_file_warnings(drop, "D", args, "vlcfg.002", *drop.written + age);
+    if (said.empty()) {
+      EXPECT_EQ(warnings, std::vector<Text>{});
+    } else {
+      EXPECT_EQ(warnings, std::vector<Text>{"drop file D was written " + said +
+                                            " ago, not for this call: see where the host writes the drop file for "
+                                            "node 2, and line 2 of vlcfg.002"});
+    }
+  }
+  drop.written.reset();
+  EXPECT_EQ(drop_file_warnings(drop, "D", args, "vlcfg.002", FileTime{}), std::vector<Text>{});
 }
 
 }  // namespace

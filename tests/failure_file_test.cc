@@ -51,8 +51,13 @@ TEST(FailureLine, ALongLineIsCut) {
   EXPECT_TRUE(line.starts_with("1995-03-03 12:01:00 node 1 tail \"*01 XXX"));
 }
 
+// Separated as the node file separates the work directory, never two ways.
 TEST(FailureFile, PlaceIsTheWorkDirectoryOrTheCurrentOne) {
   EXPECT_EQ(failure_file_path("C:\\DOORS"), "C:\\DOORS\\vestrel.err");
+  EXPECT_EQ(failure_file_path("C:\\DOORS\\"), "C:\\DOORS\\vestrel.err");
+  EXPECT_EQ(failure_file_path("/srv/bbs/doors"), "/srv/bbs/doors/vestrel.err");
+  EXPECT_EQ(failure_file_path("C:/BBS/DOORS"), "C:/BBS/DOORS/vestrel.err");
+  EXPECT_EQ(failure_file_path("DOORS"), "DOORS\\vestrel.err");
   EXPECT_EQ(failure_file_path(""), "vestrel.err");
 }
 
@@ -69,18 +74,22 @@ struct RunCase {
 
 TEST(FailureFile, EachFailedRunLeavesItsLine) {
   const RunCase cases[] = {
-      {"missing node file", "*05 #07", [](Board&) {}, "vestrel.err",
-       [](Board&) { return std::string("File not found (error 53), file vlcfg.007"); }},
+      {"node file of three lines", "*05",
+       [](Board& b) {
+         b.node_file({b.dir / "work", b.dir / "DOOR.SYS", b.dir / "menus/vl.rip"});
+       },
+       "vestrel.err", [](Board&) { return std::string("Input past end of file (error 62), file vlcfg.001"); }},
       {"missing drop file", "*05 /NR", [](Board& b) { fs::remove(b.dir / "DOOR.SYS"); }, "work/vestrel.err",
        [](Board& b) { return "File not found (error 53), file " + b.dir / "DOOR.SYS"; }},
       {"missing door list", "#01", [](Board& b) { fs::remove(b.dir / "work/vestrel.dat"); }, "work/vestrel.err",
-       [](Board& b) { return "File not found (error 53), file " + b.dir / "work" + "\\vestrel.dat"; }},
+       [](Board& b) { return "File not found (error 53), file " + (b.dir.path() / "work" / "vestrel.dat").string(); }},
       {"missing work directory", "",
        [](Board& b) {
          b.node_file({b.dir / "gone", b.dir / "DOOR.SYS", b.dir / "menus/vl.rip", b.dir / "menus/vl.bbs"});
        },
        // Both builds name the list, as the node file names its directory.
-       "vestrel.err", [](Board& b) { return "Path not found (error 76), file " + b.dir / "gone" + "\\vestrel.dat"; }},
+       "vestrel.err",
+       [](Board& b) { return "Path not found (error 76), file " + (b.dir.path() / "gone" / "vestrel.dat").string(); }},
       {"menu in a missing directory", "*03",
        [](Board& b) {
          b.node_file({b.dir / "work", b.dir / "DOOR.SYS", b.dir / "menus/vl.rip", b.dir / "gone/vl.bbs"});
@@ -92,7 +101,7 @@ TEST(FailureFile, EachFailedRunLeavesItsLine) {
     SCOPED_TRACE(c.name);
     Board board;
     board.write("work/vestrel.dat", testing::door_list_bytes({{"Chess"}, {"Go"}, {"Tetris"}}));
-    board.write("DOOR.SYS", "COM1:\r\n2400\r\n");
+    board.write("DOOR.SYS", "COM1:\r\n2400\r\n8\r\n1\r\nY\r\nY\r\nN\r\nY\r\nY\r\nAnn Caller\r\n");
     c.setup(board);
     testing::VestrelRun run = board.run(c.tail);
     if (!c.failure_file) {
@@ -114,6 +123,21 @@ TEST(FailureFile, EachFailedRunLeavesItsLine) {
     EXPECT_EQ(both.substr(both.size() / 2),
               "1995-03-03 10:42:07 node " + node + " tail \"" + c.tail + "\": " + reason + "\r\n");
   }
+}
+
+// Where the node file is not, vestrel was started in a directory that is no
+// board's: it gets no vestrel.err, and the error stream says where vestrel looked.
+TEST(FailureFile, NoneWhereTheNodeFileIsNot) {
+  Board board;
+  board.write("work/vestrel.dat", testing::door_list_bytes({{"Chess"}}));
+  testing::VestrelRun run = board.run("*01 #07");
+  EXPECT_EQ(run.err, "vestrel: File not found (error 53), file vlcfg.007\nvestrel: no node file " +
+                         (fs::current_path() / "vlcfg.007").string() +
+                         ", so no vestrel.err either: start vestrel in the directory of the node files, or see the "
+                         "node (#nn) in the host's command\n");
+  EXPECT_FALSE(board.exists("vestrel.err"));
+  EXPECT_FALSE(board.exists("work/vestrel.err"));
+  EXPECT_FALSE(fs::exists("vestrel.err"));
 }
 
 // Thousands of failures of every length: after each, the file holds the

@@ -2,7 +2,16 @@
 // reaches the disk, and what every failure leaves behind.
 #include "builder/run_driver.h"
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+#include "builder/failure_file.h"
 #include "builder/menu_writer.h"
+#include "common/drop_file.h"
+#include "common/node_config.h"
+#include "common/number_text.h"
 #include "tests/test_util.h"
 #include "tests/vestrel_board.h"
 
@@ -160,7 +169,9 @@ TEST_F(Vestrel, DoorNumbersPrintAsReals) {
 TEST_F(Vestrel, MissingNodeFileErrsRightAfterTheBanner) {
   testing::VestrelRun run = board.run("*05 #07");
   EXPECT_EQ(run.screen, std::string(kBanner) + " error\n");
-  EXPECT_EQ(run.err, "vestrel: File not found (error 53), file vlcfg.007\n");
+  // The second line is failure_file_test's.
+  EXPECT_TRUE(run.err.starts_with("vestrel: File not found (error 53), file vlcfg.007\nvestrel: no node file "))
+      << run.err;
   EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
   expect_menus_not_rebuilt();
 }
@@ -186,7 +197,8 @@ TEST_F(Vestrel, MissingDoorListErrs) {
   std::filesystem::remove(board.dir / "work/vestrel.dat");
   testing::VestrelRun run = board.run("");
   EXPECT_TRUE(run.screen.ends_with(std::string(kBanner) + ".. error\n")) << run.screen;
-  EXPECT_EQ(run.err, "vestrel: File not found (error 53), file " + board.dir / "work" + "\\vestrel.dat\n");
+  EXPECT_EQ(run.err,
+            "vestrel: File not found (error 53), file " + (board.dir.path() / "work" / "vestrel.dat").string() + "\n");
   EXPECT_FALSE(board.exists("work/vestrel.dat"));
   expect_menus_not_rebuilt();
 }
@@ -199,8 +211,8 @@ TEST_F(Vestrel, ListCutInsideARecordIsLeftAndMenusStay) {
   // DOOR.SYS was rewritten before the list was read, and stays rewritten.
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
                             std::string(52, '.') + " error\n");
-  EXPECT_EQ(run.err,
-            "vestrel: Input past end of file (error 62), file " + board.dir / "work" + "\\vestrel.dat, door 11\n");
+  EXPECT_EQ(run.err, "vestrel: Input past end of file (error 62), file " +
+                         (board.dir.path() / "work" / "vestrel.dat").string() + ", door 11\n");
   EXPECT_BYTES_EQ(door_sys("GR"), board.read("DOOR.SYS"));
   EXPECT_BYTES_EQ(cut, board.read("work/vestrel.dat"));
   expect_menus_not_rebuilt();
@@ -211,8 +223,8 @@ TEST_F(Vestrel, MoreThanHundredDoorsAreRefused) {
   board.write("work/vestrel.dat", list);
   testing::VestrelRun run = board.run("");
   EXPECT_TRUE(run.screen.ends_with(".. error\n"));
-  EXPECT_EQ(run.err,
-            "vestrel: Subscript out of range (error 9), file " + board.dir / "work" + "\\vestrel.dat, door 101\n");
+  EXPECT_EQ(run.err, "vestrel: Subscript out of range (error 9), file " +
+                         (board.dir.path() / "work" / "vestrel.dat").string() + ", door 101\n");
   EXPECT_BYTES_EQ(list, board.read("work/vestrel.dat"));
   expect_menus_not_rebuilt();
 }
@@ -270,7 +282,8 @@ TEST_F(Vestrel, DiskFullWhileWritingTheListKeepsTheOldList) {
   faulty.disk_space = 300;
   testing::VestrelRun run = board.run("*03", &faulty);
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + ". error\n");
-  EXPECT_EQ(run.err, "vestrel: Disk full (error 61), file " + board.dir / "work" + "\\vestrel.dat\n");
+  EXPECT_EQ(run.err,
+            "vestrel: Disk full (error 61), file " + (board.dir.path() / "work" / "vestrel.dat").string() + "\n");
   EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
   EXPECT_EQ(testing::list_dir(board.dir / "work"), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
   expect_menus_not_rebuilt();
@@ -309,8 +322,8 @@ TEST_F(Vestrel, ListLockedByAnotherNodeErrs) {
   }
   EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(52, '.') + " error\n");
   // The lock file named as the node file names the work directory.
-  EXPECT_EQ(run.err,
-            "vestrel: Permission denied (error 70), file " + (board.dir.path() / "work").string() + "\\vestrel.lck\n");
+  EXPECT_EQ(run.err, "vestrel: Permission denied (error 70), file " +
+                         (board.dir.path() / "work" / "vestrel.lck").string() + "\n");
   EXPECT_BYTES_EQ(eleven_doors(), board.read("work/vestrel.dat"));
   expect_menus_not_rebuilt();
   // Once the other node is done, the next run goes through.
@@ -335,6 +348,224 @@ TEST_F(Vestrel, NodesAtOnceLoseNoStamp) {
   EXPECT_EQ(after.door(4).times_used, before.door(4).times_used + kNodes * kRunsEach);
   EXPECT_NE(board.read("menus/vl.bbs").find(text_door_line(4, 4, after.door(4))), std::string::npos);
   EXPECT_EQ(testing::list_dir(board.dir / "work"), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
+}
+
+// Runs that go on but tell the sysop what to look at: each warning on the
+// error stream and as a warning's line of vestrel.err, the console and the
+// files as a run without it would leave them, and no blank stamped over a
+// name. The drop file DOOR.SYS or DOOR32.SYS, as the node file names it.
+struct WarningCase {
+  const char* name;
+  const char* tail;
+  const char* drop_name;
+  std::function<std::string()> drop;
+  std::chrono::minutes age;
+  // "{drop}", "{list}" and "{node file}" stand for the paths.
+  std::vector<std::string> warnings;
+  bool stamped;
+};
+
+std::string door32_sys(std::string_view node) {
+  return "2\r\n1412\r\n38400\r\nNight Owl\r\n17\r\nWalt K\r\nwalt\r\n30\r\n45\r\n1\r\n" + std::string(node) + "\r\n";
+}
+
+std::string with_line(std::string bytes, int number, std::string_view value) {
+  std::size_t start = 0;
+  for (int line = 1; line < number; ++line) start = bytes.find("\r\n", start) + 2;
+  return bytes.replace(start, bytes.find("\r\n", start) - start, value);
+}
+
+const std::string kNoDoor = "so this run stamps none: see the *nn in the host's command for this door";
+const std::string kUnknownDoor = kNoDoor + ", or the list with vledit";
+std::string no_caller(std::string_view why, std::string_view kind) {
+  return "drop file {drop} gives no caller (" + std::string(why) +
+         "), so this run counts no use: see that the host writes a whole " + std::string(kind) +
+         " there for this door, and line 2 of {node file}";
+}
+
+const WarningCase kWarningCases[] = {
+    {"DoorPastTheEnd",
+     "*50 #01",
+     "DOOR.SYS",
+     [] { return door_sys(); },
+     {},
+     {"door 50 is not in the door list (11 doors in {list}), " + kUnknownDoor},
+     false},
+    {"DoorZero",
+     "*00",
+     "DOOR.SYS",
+     [] { return door_sys(); },
+     {},
+     {"door 0 is not in the door list (11 doors in {list}), " + kUnknownDoor},
+     false},
+    {"DoorNotWhole",
+     "*.5",
+     "DOOR.SYS",
+     [] { return door_sys(); },
+     {},
+     {"door .5 is not in the door list (11 doors in {list}), " + kUnknownDoor},
+     false},
+    {"NoDoorInTheTail",
+     "/NR",
+     "DOOR.SYS",
+     [] { return door_sys(); },
+     {},
+     {"the tail names no door (no *nn), " + kNoDoor},
+     false},
+    {"DoorSysOfThreeLines",
+     "*05",
+     "DOOR.SYS",
+     [] { return std::string("COM1:\r\n2400\r\n8\r\n"); },
+     {},
+     {no_caller("it has 3 lines, and the name is line 10", "DOOR.SYS")},
+     false},
+    {"Door32SysOfThreeLines",
+     "*05",
+     "DOOR32.SYS",
+     [] { return std::string("2\r\n1412\r\n38400\r\n"); },
+     {},
+     {no_caller("it has 3 lines, and the name is line 6", "DOOR32.SYS")},
+     false},
+    {"EmptyDoorSys",
+     "*05",
+     "DOOR.SYS",
+     [] { return std::string(); },
+     {},
+     {no_caller("it is empty", "DOOR.SYS")},
+     false},
+    {"BlankName",
+     "*05",
+     "DOOR.SYS",
+     [] { return with_line(door_sys(), 10, "   "); },
+     {},
+     {no_caller("its line 10 is blank", "DOOR.SYS")},
+     false},
+    {"NameOfDroppedCharactersOnly",
+     "*05",
+     "DOOR.SYS",
+     [] { return with_line(door_sys(), 10, "|@|"); },
+     {},
+     {no_caller("its line 10 holds nothing a name keeps", "DOOR.SYS")},
+     false},
+    {"NoCallerAndNoSuchDoor",
+     "*12",
+     "DOOR.SYS",
+     [] { return std::string(); },
+     {},
+     {no_caller("it is empty", "DOOR.SYS"), "door 12 is not in the door list (11 doors in {list}), " + kUnknownDoor},
+     false},
+    {"WrittenAnHourAgo",
+     "*05",
+     "DOOR.SYS",
+     [] { return door_sys(); },
+     std::chrono::minutes(62),
+     {"drop file {drop} was written 62 minutes ago, not for this call: see where the host writes the drop file "
+      "for node 1, and line 2 of {node file}"},
+     true},
+    {"WrittenDaysAgo",
+     "*05",
+     "DOOR32.SYS",
+     [] { return door32_sys("1"); },
+     std::chrono::minutes(3 * 24 * 60 + 5),
+     {"drop file {drop} was written 3 days ago, not for this call: see where the host writes the drop file "
+      "for node 1, and line 2 of {node file}"},
+     true},
+    {"DoorSysOfAnotherNode",
+     "*05",
+     "DOOR.SYS",
+     [] { return with_line(door_sys(), 4, "2"); },
+     {},
+     {"drop file {drop} was written for node 2 (its line 4), not for node 1 of the tail: see the node (#nn) in the "
+      "host's command for this door, and line 2 of {node file}"},
+     true},
+    {"Door32SysOfAnotherNode",
+     "*05 #03",
+     "DOOR32.SYS",
+     [] { return door32_sys("1"); },
+     {},
+     {"drop file {drop} was written for node 1 (its line 11), not for node 3 of the tail: see the node (#nn) in "
+      "the host's command for this door, and line 2 of {node file}"},
+     true},
+    // What gives no reason for a warning gives none.
+    {"AWholeFreshFileOfThisNode",
+     "*05 #02",
+     "DOOR.SYS",
+     [] { return with_line(door_sys(), 4, "2"); },
+     std::chrono::minutes(4),
+     {},
+     true},
+    {"ANodeLineThatIsNoNumber", "*05", "DOOR32.SYS", [] { return door32_sys("COM1"); }, {}, {}, true},
+    {"AnOffLineDoor", "*07", "DOOR.SYS", [] { return door_sys(); }, {}, {}, false},
+};
+
+struct VestrelWarnings : Vestrel, ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(VestrelWarnings, GoToTheSysopAndTheConsoleStaysAsItWas) {
+  const WarningCase& c = GetParam();
+  const std::string node_file = node_config_name(read_command_args(c.tail).node);
+  const std::string drop_path = board.dir / c.drop_name;
+  std::vector<DoorLines> doors(11, DoorLines{"Door", "Bob Earlier", 4});
+  doors[6].last_user = "** OFF LINE **";
+  board.write("work/vestrel.dat", door_list_bytes(doors));
+  board.write("work/vestrel.log", "");
+  std::filesystem::remove(board.dir / "DOOR.SYS");
+  board.write(c.drop_name, c.drop());
+  auto written = std::filesystem::last_write_time(drop_path);
+  std::filesystem::last_write_time(drop_path, written - c.age);
+  board.node_file({board.dir / "work", drop_path, board.dir / "menus/vl.rip", board.dir / "menus/vl.bbs"}, node_file);
+
+  testing::VestrelRun run = board.run(c.tail);
+
+  // The console's bytes are a run's without a warning: the dots of the drop
+  // file's lines, and the door number as the tail gave it.
+  DropFile drop = parse_drop_file(drop_file_kind(c.drop_name), c.drop());
+  std::string door = number_to_text(read_command_args(c.tail).door) + " ";
+  EXPECT_EQ(run.screen, std::string(kBanner) + ".." + std::string(static_cast<std::size_t>(drop.count()), '.') + ".." +
+                            std::string(11, '.') + closing(door));
+  std::string err, lines;
+  for (std::string warning : c.warnings) {
+    for (auto [mark, path] : {std::pair<std::string, std::string>{"{drop}", drop_path},
+                              {"{list}", (board.dir.path() / "work" / "vestrel.dat").string()},
+                              {"{node file}", node_file}}) {
+      if (std::size_t at = warning.find(mark); at != std::string::npos) warning.replace(at, mark.size(), path);
+    }
+    err += "vestrel: warning: " + warning + "\n";
+    lines += warning_line(board.clock.reading, read_command_args(c.tail), warning) + "\r\n";
+  }
+  EXPECT_EQ(run.err, err);
+  if (c.warnings.empty()) {
+    EXPECT_FALSE(board.exists("work/vestrel.err"));
+  } else {
+    EXPECT_BYTES_EQ(lines, board.read("work/vestrel.err"));
+  }
+  EXPECT_FALSE(board.exists("vestrel.err"));
+
+  // A door is stamped, and its use logged, only with a caller's name.
+  std::string list = board.read("work/vestrel.dat");
+  if (c.stamped) {
+    EXPECT_EQ(testing::total_uses(list), 11 * 4 + 1);
+    EXPECT_NE(board.read("work/vestrel.log"), "");
+  } else {
+    EXPECT_BYTES_EQ(door_list_bytes(doors), list);
+    EXPECT_EQ(board.read("work/vestrel.log"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, VestrelWarnings, ::testing::ValuesIn(kWarningCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WarningLine, IsToldApartFromAFailuresLine) {
+  const ClockReading at{1995, 3, 3, 10, 41, 7, 0};
+  CommandArgs args = read_command_args("*50 #02");
+  Text warning = warning_line(at, args, "door 50 is not in the door list");
+  EXPECT_EQ(warning, "1995-03-03 10:41:07 warning node 2 tail \"*50 #02\": door 50 is not in the door list");
+  EXPECT_TRUE(is_warning_line(warning));
+  EXPECT_FALSE(is_warning_line(failure_line(at, args, Failure(FailureCode::kFileNotFound, "vlcfg.002"))));
+  // A tail cannot make a failure's line read as a warning's.
+  CommandArgs forged = read_command_args("*01 X\" WARNING NODE 1 TAIL \"");
+  EXPECT_FALSE(is_warning_line(failure_line(at, forged, Failure(FailureCode::kFileNotFound))));
+  EXPECT_FALSE(is_warning_line("1995-03-03 10:41:07 warning"));
+  EXPECT_FALSE(is_warning_line("cleared by the sysop"));
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ struct RunCase {
   std::string caller;    // DOOR.SYS line 10
   std::string graphics;  // DOOR.SYS line 20
   std::string logged;    // what the run adds to an empty log
+  bool warns = false;    // the sysop is told of it (run_driver_test says how)
 };
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
@@ -70,11 +71,12 @@ const RunCase kRuns[] = {
      kHeader + logged("1", 1, "Legend of the Red Dragon", "0C1U[2Jx", "ANSI")},
     {"a caller who names himself off line", "*01", "** OFF LINE **", "GR",
      kHeader + logged("1", 1, "Legend of the Red Dragon", "OFF LINE", "ANSI")},
-    {"a caller without a name", "*01", "", "GR", kHeader + logged("1", 1, "Legend of the Red Dragon", "", "ANSI")},
+    // No blank stamped over a name, and no use logged for nobody.
+    {"a caller without a name", "*01", "", "GR", "", true},
     {"an off-line door", "*02", "Ann", "GR", ""},
     {"Init mode", "", "Ann", "GR", ""},
-    {"a door past the end of the list", "*04", "Ann", "GR", ""},
-    {"a tail without a door", "/NR", "Ann", "GR", ""},
+    {"a door past the end of the list", "*04", "Ann", "GR", "", true},
+    {"a tail without a door", "/NR", "Ann", "GR", "", true},
 };
 
 class LoggedRun : public ::testing::TestWithParam<RunCase> {
@@ -92,7 +94,7 @@ TEST_P(LoggedRun, TheLogHoldsTheStampAsMade) {
                   "vlcfg.012");
   board.write("work/vestrel.log", "");
   testing::VestrelRun run = board.run(c.tail);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.starts_with("vestrel: warning: "), c.warns) << run.err;
   EXPECT_TRUE(run.screen.ends_with("Complete !!\n")) << run.screen;
   EXPECT_BYTES_EQ(c.logged, board.read("work/vestrel.log"));
   if (c.logged.empty()) return;
@@ -112,7 +114,9 @@ TEST_P(LoggedRun, WithoutALogNoneIsMadeAndTheRunIsAsBefore) {
                   "vlcfg.012");
   testing::VestrelRun without = board.run(c.tail);
   std::string list = board.read("work/vestrel.dat"), bbs = board.read("menus/vl.bbs");
-  EXPECT_EQ(testing::list_dir(board.dir / "work"), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
+  std::vector<std::string> work = {"vestrel.dat", "vestrel.lck"};
+  if (c.warns) work.insert(work.begin() + 1, "vestrel.err");
+  EXPECT_EQ(testing::list_dir(board.dir / "work"), work);
 
   // The same run again with the log on shows and writes the same.
   testing::Board logged;
@@ -177,7 +181,8 @@ TEST_F(LogFault, AReadOnlyLogIsReportedAndTheRunGoesOn) {
   chmod((board.dir / "work/vestrel.log").c_str(), 0444);
   if (access((board.dir / "work/vestrel.log").c_str(), W_OK) == 0) GTEST_SKIP() << "root writes read-only files";
   testing::VestrelRun run = board.run("*01");
-  EXPECT_EQ(run.err, "vestrel: Permission denied (error 70), file " + board.dir / "work" + "\\vestrel.log\n");
+  EXPECT_EQ(run.err, "vestrel: Permission denied (error 70), file " +
+                         (board.dir.path() / "work" / "vestrel.log").string() + "\n");
   expect_stamp_and_menus(run);
   EXPECT_EQ(board.read("work/vestrel.log"), kHeader);
 }
@@ -185,12 +190,14 @@ TEST_F(LogFault, AReadOnlyLogIsReportedAndTheRunGoesOn) {
 TEST_F(LogFault, ALogThatIsADirectoryIsReportedAndTheRunGoesOn) {
   std::filesystem::create_directory(board.dir / "work/vestrel.log");
   testing::VestrelRun run = board.run("*01");
-  EXPECT_EQ(run.err, "vestrel: Path/File access error (error 75), file " + board.dir / "work" + "\\vestrel.log\n");
+  EXPECT_EQ(run.err, "vestrel: Path/File access error (error 75), file " +
+                         (board.dir.path() / "work" / "vestrel.log").string() + "\n");
   expect_stamp_and_menus(run);
   // Told in the failure file too, as every failure of a run is.
   std::string failures = board.read("work/vestrel.err");
-  EXPECT_NE(failures.find("Path/File access error (error 75), file " + board.dir / "work" + "\\vestrel.log"),
-            std::string::npos)
+  EXPECT_NE(
+      failures.find("Path/File access error (error 75), file " + (board.dir.path() / "work" / "vestrel.log").string()),
+      std::string::npos)
       << failures;
 }
 
@@ -217,7 +224,8 @@ TEST_F(LogFault, ADiskFullAtEachByteOfTheRecord) {
     board.write("work/vestrel.log", kHeader);
     LogDiskFull full(room);
     testing::VestrelRun run = board.run("*01", &full);
-    EXPECT_EQ(run.err, "vestrel: Disk full (error 61), file " + board.dir / "work" + "\\vestrel.log\n");
+    EXPECT_EQ(run.err,
+              "vestrel: Disk full (error 61), file " + (board.dir.path() / "work" / "vestrel.log").string() + "\n");
     expect_stamp_and_menus(run);
     EXPECT_BYTES_EQ(kHeader + record.substr(0, room), board.read("work/vestrel.log"));
 

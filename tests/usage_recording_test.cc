@@ -125,6 +125,38 @@ TEST(UsageRecording, CallerNamesCannotCarryCommandsCodesOrSeparators) {
   }
 }
 
+// A drop file without a caller's name stamps nothing: neither a blank over
+// the last user's name nor a use, date or time that no name goes with.
+TEST(UsageRecording, NoCallerNoStamp) {
+  for (std::string_view caller : {"", "   ", "|@|", "\t\x1b", "<>!"}) {
+    SCOPED_TRACE(testing::visible(caller));
+    EXPECT_FALSE(names_a_caller(caller));
+    Pass pass(door_list_bytes(five_doors()));
+    pass.run(2, caller);
+    EXPECT_BYTES_EQ(door_list_bytes(five_doors()), pass.list());
+  }
+  for (std::string_view caller : {"Ann", "  Ann", " |x"}) {
+    SCOPED_TRACE(testing::visible(caller));
+    EXPECT_TRUE(names_a_caller(caller));
+  }
+}
+
+TEST(UsageRecording, DoorNumberWarningSaysWhatIsWrong) {
+  DoorList list;
+  list.count = 3;
+  const std::string kLook = "so this run stamps none: see the *nn in the host's command for this door";
+  EXPECT_EQ(door_number_warning("*05", 5, list, "/bbs/vestrel.dat"),
+            "door 5 is not in the door list (3 doors in /bbs/vestrel.dat), " + kLook + ", or the list with vledit");
+  EXPECT_EQ(door_number_warning("#01 /NR", 0, list, "X"), "the tail names no door (no *nn), " + kLook);
+  list.count = 1;
+  EXPECT_EQ(
+      door_number_warning("*-1", -1, list, "C:\\DOORS\\vestrel.dat"),
+      "door -1 is not in the door list (1 door in C:\\DOORS\\vestrel.dat), " + kLook + ", or the list with vledit");
+  list.count = 100;
+  for (Real door : {1.0f, 50.0f, 100.0f}) EXPECT_EQ(door_number_warning("*01", door, list, "X"), "") << door;
+  for (Real door : {0.0f, 0.5f, 100.5f, 101.0f}) EXPECT_NE(door_number_warning("*01", door, list, "X"), "") << door;
+}
+
 TEST(UsageRecording, HostileCallerReadsBackAsStamped) {
   Pass pass(door_list_bytes(five_doors()));
   pass.run(2, "\"Mallory\", <>S9^M|@CLS@, 99 ");
