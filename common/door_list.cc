@@ -21,13 +21,18 @@ void read_door_record(ByteSource& data, DoorRecord& record) {
   read_text_field(data, record.time);
 }
 
-DoorList read_door_list(Channels& channels, std::string_view dos_path, const std::function<void(int)>& before_door) {
-  DoorList list;
+namespace {
+
+// The doors of the file into list. With cut given, data that ends inside a
+// door ends the read there and is told in *cut instead of failing it.
+void read_doors(Channels& channels, std::string_view dos_path, const std::function<void(int)>& before_door,
+                DoorList& list, std::optional<Failure>* cut) {
   Real channel = channels.lowest_free();
   channels.open(dos_path, OpenMode::kReading, channel);
   // A failure of before_door is the caller's own, not the file's: it leaves
   // the read unnamed and is raised again after it.
   std::exception_ptr callers_failure;
+  bool ended_inside_door = false;
   try {
     channels.read_with(channel, [&](ByteSource& data) {
       while (!at_data_end(data)) {
@@ -47,18 +52,41 @@ DoorList read_door_list(Channels& channels, std::string_view dos_path, const std
           read_door_record(data, list.door(number));
         } catch (Failure& failure) {
           failure.at_door(number);
+          ended_inside_door = failure.code() == FailureCode::kInputPastEnd;
           throw;
         }
         list.count = number;
       }
     });
     if (callers_failure) std::rethrow_exception(callers_failure);
+  } catch (Failure& failure) {
+    channels.close(channel);
+    if (cut == nullptr || !ended_inside_door) throw;
+    // The door cut short leaves its slot as unused as those after it: an
+    // added door must not take its graphics.
+    list.door(list.count + 1) = DoorRecord{};
+    *cut = failure;
+    return;
   } catch (...) {
     channels.close(channel);
     throw;
   }
   channels.close(channel);
+}
+
+}  // namespace
+
+DoorList read_door_list(Channels& channels, std::string_view dos_path, const std::function<void(int)>& before_door) {
+  DoorList list;
+  read_doors(channels, dos_path, before_door, list, nullptr);
   return list;
+}
+
+WholeDoors read_whole_doors(Channels& channels, std::string_view dos_path,
+                            const std::function<void(int)>& before_door) {
+  WholeDoors read;
+  read_doors(channels, dos_path, before_door, read.list, &read.cut);
+  return read;
 }
 
 namespace {

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "common/channels.h"
+#include "common/failure.h"
 #include "common/file_system.h"
 #include "common/text.h"
 
@@ -56,6 +58,21 @@ void read_door_record(ByteSource& data, DoorRecord& record);
 // before the door is read (the editor shows a dot for it).
 DoorList read_door_list(Channels& channels, std::string_view dos_path,
                         const std::function<void(int)>& before_door = {});
+
+// A list whose data ends inside a door, as one cut short by an editor, a
+// copy or a disk: the doors before that door, each read whole, and the
+// failure read_door_list meets in it.
+struct WholeDoors {
+  DoorList list;
+  std::optional<Failure> cut;  // in door list.count + 1; none for a whole list
+};
+
+// As read_door_list, except that data ending inside a door ends the read
+// there instead of failing it. Any other failure (a value out of range,
+// more than 100 doors) is raised as by read_door_list: leaving out a door
+// before the last would renumber the doors after it.
+WholeDoors read_whole_doors(Channels& channels, std::string_view dos_path,
+                            const std::function<void(int)>& before_door = {});
 
 // One value line as it must stand in the file to read back as the same
 // text: as it is, or between double quotes when a comma, a line end or a

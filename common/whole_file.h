@@ -2,6 +2,7 @@
 // they are all on disk, so a reader never sees a file half written.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/file_system.h"
@@ -10,5 +11,8 @@ namespace vestrel {
 
 // Throws the Failure of the write, naming the file; the old file stays.
 void write_whole_file(FileSystem& files, std::string_view dos_path, std::string_view bytes);
+
+// Every byte of the file to its physical end, a Ctrl-Z and what follows it included.
+std::string read_whole_file(FileSystem& files, std::string_view dos_path);
 
 }  // namespace vestrel

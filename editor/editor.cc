@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "common/failure.h"
 #include "common/pc_colours.h"
+#include "common/whole_file.h"
 #include "editor/door_listing.h"
 #include "editor/edit_screen.h"
+#include "editor/list_repair.h"
 #include "editor/recorded_usage.h"
 
 namespace vestrel {
@@ -44,7 +47,8 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path) {
     console.write_line("No vestrel.dat here: starting a new door list in " + dir);
   }
   console.write("Vestrel Edit AT Work.....");
-  DoorList list;
+  WholeDoors read;
+  std::string damaged;
   if (is_new) {
     console.write("Reading Vestrel.dat ");
   } else {
@@ -54,13 +58,22 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path) {
     channels.open(door_list_path, OpenMode::kAppending, channel);
     channels.close(channel);
     console.write("Reading Vestrel.dat ");
-    list = read_door_list(channels, door_list_path, [&](int) { console.write("."); });
+    read = read_whole_doors(channels, door_list_path, [&](int) { console.write("."); });
+    // The bytes the sysop is asked about, to be kept as they are.
+    if (read.cut) damaged = read_whole_file(runtime.files, door_list_path);
   }
   console.line_end();
-  console.write(static_cast<Integer>(list.count));
+  if (read.cut) {
+    DoorList list = repair_cut_list(runtime, door_list_path, read, damaged);
+    console.write(static_cast<Integer>(list.count));
+    console.write_line(" Doors Kept.");
+    console.pause(kRepairPauseSeconds);
+    return list;
+  }
+  console.write(static_cast<Integer>(read.list.count));
   console.write_line(" Doors Read.");
   if (is_new) console.pause(kNewListPauseSeconds);
-  return list;
+  return read.list;
 }
 
 void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorList& edited, const DoorList& loaded) {

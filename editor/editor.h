@@ -9,8 +9,9 @@
 namespace vestrel {
 
 // Reads the list with the start-up texts and a dot for each door. Without a
-// list it says so, pauses, and starts an empty one in memory only. More than
-// 100 doors is failure 9.
+// list it says so, pauses, and starts an empty one in memory only. A list
+// cut short inside a door is offered for repair. More than 100 doors is
+// failure 9.
 DoorList load_doors(Runtime& runtime, std::string_view door_list_path);
 
 // Replaces the file with the edited list and shows the two closing lines.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -182,6 +183,83 @@ TEST_F(DoorListTest, AFileEndingInsideARecordFails) {
     Failure failure = read_failure(record + cut.substr(0, at));
     EXPECT_EQ(failure.number(), 62);
     EXPECT_EQ(failure.door(), 2);
+  }
+}
+
+// Where the n-th line (from 0) of bytes begins.
+std::size_t line_start(const std::string& bytes, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i < n; ++i) at = bytes.find("\r\n", at) + 2;
+  return at;
+}
+
+// The fixture's three doors cut at every byte of the last: where the data
+// ends before a byte of door 3's time line, door 3 is left out and the
+// strict reader's failure told; a cut inside the time line keeps the door
+// with the time as far as it goes, as the strict reader reads it.
+TEST_F(DoorListTest, WholeDoorsOfAListCutAtEveryByteOfItsLastDoor) {
+  const std::string full = testing::fixture("door_list_three.dat");
+  const std::size_t last_door = line_start(full, 12);
+  const std::size_t time_line = line_start(full, 17);
+  const DoorList uncut = read_bytes(full);
+  for (std::size_t cut = last_door; cut <= full.size(); ++cut) {
+    const std::string bytes = full.substr(0, cut);
+    SCOPED_TRACE(visible(bytes.substr(last_door)));
+    write_file(list_path(), bytes);
+    WholeDoors read = read_whole_doors(channels, list_path());
+    std::optional<Failure> strict = testing::failure_of([&] { read_door_list(channels, list_path()); });
+    channels.abandon_all();
+    EXPECT_EQ(channels.lowest_free(), 1.0f);
+    EXPECT_EQ(read.list.door(1), uncut.door(1));
+    EXPECT_EQ(read.list.door(2), uncut.door(2));
+    if (cut > last_door && cut <= time_line) {
+      EXPECT_EQ(read.list.count, 2);
+      ASSERT_TRUE(read.cut.has_value());
+      EXPECT_EQ(read.cut->describe(), "Input past end of file (error 62), file " + list_path() + ", door 3");
+      ASSERT_TRUE(strict.has_value());
+      EXPECT_EQ(strict->describe(), read.cut->describe());
+      // Nothing of the cut door stays to be taken by a door added in its slot.
+      EXPECT_EQ(read.list.door(3), DoorRecord{});
+    } else {
+      EXPECT_FALSE(read.cut.has_value());
+      EXPECT_FALSE(strict.has_value());
+      EXPECT_EQ(read.list.count, cut == last_door ? 2 : 3);
+      if (cut > time_line) {
+        DoorRecord expected = uncut.door(3);
+        expected.time = full.substr(time_line, std::min(cut, full.size() - 2) - time_line);
+        EXPECT_EQ(read.list.door(3), expected);
+      }
+    }
+    EXPECT_BYTES_EQ(bytes, read_file(list_path()));
+  }
+}
+
+// Only the last door can be cut short; any other fault leaves no door out,
+// since the doors after one left out would change their numbers.
+TEST_F(DoorListTest, WholeDoorsRaiseEveryOtherFailure) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int number;
+    int door;
+  };
+  const Row rows[] = {
+      {"TimesUsedOutOfRange", many_doors(1) + six_lines("A", "B", " 32768 ", "N", "01-01", "00:00") + many_doors(1), 6,
+       2},
+      {"OutOfRangeInTheCutDoor", many_doors(2) + "A\r\nB\r\n 32768 \r\n", 6, 3},
+      {"MoreThanAHundredDoors", many_doors(101), 9, 101},
+      {"MoreThanAHundredTheLastCut", many_doors(100) + "A\r\n", 9, 101},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    write_file(list_path(), row.bytes);
+    std::optional<Failure> failure = testing::failure_of([&] { read_whole_doors(channels, list_path()); });
+    channels.abandon_all();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->number(), row.number);
+    EXPECT_EQ(failure->door(), row.door);
+    EXPECT_EQ(failure->file(), list_path());
+    EXPECT_EQ(channels.lowest_free(), 1.0f);
   }
 }
 

@@ -155,6 +155,37 @@ class VleditOnATerminal(unittest.TestCase):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.door_list(), door * 100)
 
+    def test_a_list_cut_short_is_repaired_on_yes(self):
+        cut = CHESS + b"Go\r\nBob\r\n 5 \r\n"
+        s = self.start(cut)
+        s.expect(b"drops door 2.\r\n")
+        s.expect(b"Repair Vestrel.dat Y/N ? ")
+        s.send(b"y\r")
+        s.expect(b"The damaged file is saved as vestrel.bad.\r\n 1  Doors Kept.\r\n")
+        began = time.monotonic()
+        s.send(b" ")
+        listing = s.expect(LISTING_PROMPT)
+        self.assertLess(time.monotonic() - began, 1.5, "the 3-second pause did not end at the key")
+        self.assertIn(b" 1. Chess", listing)
+        self.assertNotIn(b" 2. ", listing)
+        s.send(b"x\r")
+        s.expect(b"Vestrel.dat Updated")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.door_list(), CHESS)
+        with open(os.path.join(s.dir, "vestrel.bad"), "rb") as f:
+            self.assertEqual(f.read(), cut)
+
+    def test_no_to_the_repair_leaves_every_file(self):
+        cut = CHESS + b"Go\r\n"
+        s = self.start(cut)
+        s.expect(b"Repair Vestrel.dat Y/N ? ")
+        s.send(b"n\r")
+        s.expect(b"Nothing was repaired: Vestrel.dat is left as it is.\r\n")
+        s.expect(b"Input past end of file (error 62)")
+        self.assertEqual(s.wait_exit(), 1)
+        self.assertEqual(s.door_list(), cut)
+        self.assertEqual(sorted(os.listdir(s.dir)), ["vestrel.dat", "vestrel.lck"])
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

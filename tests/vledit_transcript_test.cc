@@ -10,8 +10,9 @@ using testing::TempDir;
 
 // tests/fixtures/vledit/NAME.before is the list at the start (none when
 // absent), .in the typed lines, .out the screen, .dat the list at the end,
-// .err the failure report when the run must fail. DIR in .out stands for the
-// directory the run started in.
+// .err the failure report when the run must fail, .bad the damaged list a
+// repair keeps beside it. DIR in .out stands for the directory the run
+// started in.
 class VleditTranscript : public ::testing::TestWithParam<const char*> {};
 
 bool has_fixture(const std::string& name) { return std::filesystem::exists(testing::fixture_path(name)); }
@@ -38,14 +39,20 @@ TEST_P(VleditTranscript, ScreenAndListMatch) {
     EXPECT_EQ(result.status, 0);
   }
   EXPECT_BYTES_EQ(testing::fixture(base + ".dat"), testing::read_file(dir / "vestrel.dat"));
-  // Nothing half-written is left beside the list.
-  EXPECT_EQ(testing::list_dir(dir.path()), (std::vector<std::string>{"vestrel.dat", "vestrel.lck"}));
+  // Nothing half-written is left beside the list; only a repair keeps the
+  // damaged list, as .bad says.
+  std::vector<std::string> files{"vestrel.dat", "vestrel.lck"};
+  if (has_fixture(base + ".bad")) {
+    EXPECT_BYTES_EQ(testing::fixture(base + ".bad"), testing::read_file(dir / "vestrel.bad"));
+    files.insert(files.begin(), "vestrel.bad");
+  }
+  EXPECT_EQ(testing::list_dir(dir.path()), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, VleditTranscript,
                          ::testing::Values("no_list", "one_door", "doors_40", "doors_41", "long_entries",
                                            "selection_answers", "add_door", "edit_fields", "break_at_end", "cut_record",
-                                           "full_list", "too_many_doors", "times_played"),
+                                           "repair_cut_record", "full_list", "too_many_doors", "times_played"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(Vledit, ExistingListKeepsItsNameAndPermissions) {
