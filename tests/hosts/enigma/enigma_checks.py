@@ -119,8 +119,9 @@ def make_config(port, main_menu_file, events):
 
 
 DOOR_SCRIPT = """#!/bin/sh
-# A door: says which one ran, and with which drop file.
+# A door: says which one ran, and with which drop file, and keeps a copy of it.
 printf '%s %s\\n' '{name}' "$2" >> '{ran}'
+cp "$2" '{ran}.{name}'
 """
 
 
@@ -181,11 +182,18 @@ for _name in set(pyte.Stream.csi.values()):
     setattr(LenientScreen, _name, _ignoring_extra_parameters(getattr(pyte.Screen, _name)))
 
 
+class Cp437Stream(pyte.Stream):
+    """ENiGMA½ sends its art in code page 437, not UTF-8."""
+
+    def feed(self, data):
+        super().feed(data.decode("cp437") if isinstance(data, bytes) else data)
+
+
 def call_board(port):
     caller = Caller(port)
     caller.screen = LenientScreen(caller.cols, caller.rows)
     caller.screen.write_process_input = caller._answer
-    caller.stream = pyte.ByteStream(caller.screen)
+    caller.stream = Cp437Stream(caller.screen)
     return caller
 
 
@@ -219,6 +227,19 @@ def usage_records():
     with open(os.path.join(WORK, "doors", "vestrel.log"), encoding="cp437") as f:
         lines = [line.rstrip("\r\n").split("\t") for line in f if line.strip()]
     return [r for r in lines if r and r[0] != "Time"]
+
+
+def drop_files_given():
+    """Door entry -> the drop file's name and bytes, as the door was given it."""
+    given = {}
+    with open(os.path.join(ROOT, "doors-ran"), encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            name, path = line.split(" ", 1)
+            copy = os.path.join(ROOT, "doors-ran." + name)
+            if os.path.exists(copy):
+                with open(copy, "rb") as g:
+                    given[name] = (os.path.basename(path), g.read())
+    return given
 
 
 def doors_ran():
@@ -433,6 +454,16 @@ def run_caller(port, server, menus, pages, doors, names, off_line, events, env):
         checks.check(f"a {kind} door stamps the caller's real name",
                      bool(stamped) and all(r[4] == CALLER_NAME for r in stamped), f"door {number}: {stamped}")
 
+    # Where and how ENiGMA½ wrote each kind of drop file.
+    given = drop_files_given()
+    for kind, file_name in (("DOOR", "DOOR.SYS"), ("DOOR32", "door32.sys")):
+        entry = doors[by_type[kind]][0] if kind in by_type else None
+        name, data = given.get(entry, ("", b""))
+        lines = data.split(b"\n")[:-1]
+        checks.check(f"a {kind} door is given {file_name}, every line ended by CR LF",
+                     name == file_name and lines and all(line.endswith(b"\r") for line in lines),
+                     f"{entry}: {name}, {data[:60]!r}")
+
     # A failing run: its line in vestrel.err, and the door still starts.
     s.command("D")
     s.wait_menu("doorsMainMenu")
@@ -472,6 +503,18 @@ def run_caller(port, server, menus, pages, doors, names, off_line, events, env):
     checks.check("T on page 1 shows the bulletin with its top doors on the caller's first screen",
                  heading is not None and any(d in r for r in rows[heading:] for d in top_doors)
                  and not any(RAW_CODE.search(r) for r in rows), f"top doors {top_doors}:\n" + "\n".join(rows))
+    # N pages on through every page the recipe gives, each a whole screen of its own.
+    page, pages_seen = "vestrelTopDoors", []
+    while True:
+        following = {sub["value"]["command"]: sub["action"] for sub in menus[page]["submit"]}.get("N")
+        if not following:
+            break
+        page = following.split(":", 1)[1]
+        s.command("N")
+        titled = s.wait_menu(page) is not None and any("\u250c" in r for r in screen_rows(c)[:3])
+        pages_seen.append(page if titled else page + " (not shown)")
+    checks.check("N on the bulletin pages on through each page vlstats wrote",
+                 len(pages_seen) >= 1 and not any("not shown" in p for p in pages_seen), str(pages_seen))
     s.command("Q")
     checks.check("Q on the bulletin goes back to page 1", s.wait_menu("vestrelPage1") is not None)
     caller.close()
