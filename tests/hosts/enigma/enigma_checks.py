@@ -202,25 +202,30 @@ class Board:
     def __init__(self, log_path):
         self.log_path = log_path
         self.seen = 0
+        self.unread = []  # menus logged but not yet taken
 
     def menus_entered(self):
-        """Menus ENiGMA½ went to since the last call, from its own log."""
+        """Menus ENiGMA½ went to, from its own log, that no one took yet."""
         try:
-            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            with open(self.log_path, "rb") as f:
                 f.seek(self.seen)
-                text = f.read()
-                self.seen = f.tell()
+                data = f.read()
         except FileNotFoundError:
             return []
-        names = []
-        for line in text.splitlines():
+        whole = data[:data.rfind(b"\n") + 1]  # a line still being written waits
+        self.seen += len(whole)
+        for line in whole.decode("utf-8", errors="replace").splitlines():
             try:
                 record = json.loads(line)
             except ValueError:
                 continue
             if record.get("msg") == "Goto menu module":
-                names.append(record.get("menuName"))
+                self.unread.append(record.get("menuName"))
+        names, self.unread = self.unread, []
         return names
+
+    def put_back(self, names):
+        self.unread = names + self.unread
 
 
 def usage_records():
@@ -264,9 +269,11 @@ class Session:
         next_key = time.monotonic() + 1.0
         while time.monotonic() < deadline:
             self.caller.pump(0.1)
-            for menu in self.board.menus_entered():
+            entered = self.board.menus_entered()
+            for i, menu in enumerate(entered):
                 passed.append(menu)
                 if menu == name:
+                    self.board.put_back(entered[i + 1:])
                     self.caller.settle(0.6)
                     self.menus += passed
                     return passed
@@ -279,10 +286,6 @@ class Session:
     def command(self, keys):
         """Types a command at a menu prompt."""
         self.caller.send(keys + "\r", pause=0.1)
-
-
-def screen_rows(caller):
-    return caller.lines()
 
 
 def find_row(rows, number, caller_name):
@@ -376,7 +379,7 @@ def run_caller(port, server, menus, pages, doors, names, off_line, events, env):
     s.wait_menu("doorsMainMenu")
     s.command("V")
     first = s.wait_menu("vestrelPage1")
-    rows = screen_rows(c)
+    rows = c.lines()
     checks.check("V on the doors menu shows page 1 of the door menu", first is not None, str(s.menus[-4:]))
     checks.check("page 1 as first shown has no raw @, pipe or % code",
                  not any(RAW_CODE.search(r) for r in rows), "\n".join(rows))
@@ -407,7 +410,7 @@ def run_caller(port, server, menus, pages, doors, names, off_line, events, env):
             checks.check(f"key {key} on page {page_number} starts door {key} ({names.get(key)}) {what}",
                          ok, f"ran {ran}, stamped {records}, menus {back}")
             if key == keys[0] and page_number == 1:
-                rows = screen_rows(c)
+                rows = c.lines()
                 checks.check("page 1 shown after a door holds the stamped row, on 80x25",
                              find_row(rows, key, CALLER_NAME), "\n".join(rows))
                 checks.check("page 1 shown after a door has no raw @, pipe or % code",
@@ -418,7 +421,7 @@ def run_caller(port, server, menus, pages, doors, names, off_line, events, env):
         if page_number == 2:
             s.command("N")
             s.wait_menu("vestrelPage2")
-        shown_range, letters = shown_keys(screen_rows(c))
+        shown_range, letters = shown_keys(c.lines())
         digits = sorted(int(k) for k in pages[page_name] if k.isdigit())
         others = {k for k in pages[page_name] if not k.isdigit()}
         checks.check(f"page {page_number} shows the keys it takes",
@@ -498,7 +501,7 @@ def run_caller(port, server, menus, pages, doors, names, off_line, events, env):
     top_doors = [name[:24] for name, plays in played.items() if plays == most]
     s.command("T")
     s.wait_menu("vestrelTopDoors")
-    rows = screen_rows(c)
+    rows = c.lines()
     heading = next((i for i, r in enumerate(rows) if re.search(r"Top \d+ Doors", r)), None)
     checks.check("T on page 1 shows the bulletin with its top doors on the caller's first screen",
                  heading is not None and any(d in r for r in rows[heading:] for d in top_doors)
@@ -511,7 +514,7 @@ def run_caller(port, server, menus, pages, doors, names, off_line, events, env):
             break
         page = following.split(":", 1)[1]
         s.command("N")
-        titled = s.wait_menu(page) is not None and any("\u250c" in r for r in screen_rows(c)[:3])
+        titled = s.wait_menu(page) is not None and any("\u250c" in r for r in c.lines()[:3])
         pages_seen.append(page if titled else page + " (not shown)")
     checks.check("N on the bulletin pages on through each page vlstats wrote",
                  len(pages_seen) >= 1 and not any("not shown" in p for p in pages_seen), str(pages_seen))
