@@ -44,13 +44,13 @@ std::string_view kind_name(const DropFile& drop) {
 // Why the caller's line gives no name, or nothing when it gives one.
 Text missing_caller(const DropFile& drop) {
   int line = drop.layout().caller_name;
+  if (drop.count() >= line && names_a_caller(drop.caller_name())) return {};
   Text number = trimmed_number_text(static_cast<Integer>(line));
   if (drop.count() == 0) return "it is empty";
   if (drop.count() < line) {
     return "it has " + trimmed_number_text(static_cast<Integer>(drop.count())) + " lines, and the name is line " +
            number;
   }
-  if (names_a_caller(drop.caller_name())) return {};
   if (drop.caller_name().find_first_not_of(' ') == Text::npos) return "its line " + number + " is blank";
   return "its line " + number + " holds nothing a name keeps";
 }
@@ -68,24 +68,25 @@ Text age_text(std::chrono::seconds age) {
 std::vector<Text> drop_file_warnings(const DropFile& drop, std::string_view path, const CommandArgs& args,
                                      std::string_view node_file, FileTime now) {
   std::vector<Text> warnings;
-  Text file = "drop file " + Text(path);
-  Text where = "line 2 of " + Text(node_file);
+  // Composed only for a warning: a run with none pays for no text.
+  auto file = [&] { return "drop file " + Text(path); };
+  auto where = [&] { return "line 2 of " + Text(node_file); };
   if (Text why = missing_caller(drop); !why.empty()) {
-    warnings.push_back(file + " gives no caller (" + why + "), so this run counts no use: see that the host writes a " +
-                       "whole " + Text(kind_name(drop)) + " there for this door, and " + where);
+    warnings.push_back(file() + " gives no caller (" + why + "), so this run counts no use: see that the host writes " +
+                       "a whole " + Text(kind_name(drop)) + " there for this door, and " + where());
   }
   if (drop.written && now - *drop.written > kDropFileFreshFor) {
     auto age = std::chrono::duration_cast<std::chrono::seconds>(now - *drop.written);
-    warnings.push_back(file + " was written " + age_text(age) + " ago, not for this call: see where the host " +
-                       "writes the drop file for node " + trimmed_number_text(args.node) + ", and " + where);
+    warnings.push_back(file() + " was written " + age_text(age) + " ago, not for this call: see where the host " +
+                       "writes the drop file for node " + trimmed_number_text(args.node) + ", and " + where());
   }
   // A line that holds no node number (0, or not a number) says nothing.
   double node = text_to_number(drop.node());
   if (node >= 1 && node == std::floor(node) && static_cast<Real>(node) != args.node) {
-    warnings.push_back(file + " was written for node " + trimmed_number_text(static_cast<Real>(node)) + " (its line " +
-                       trimmed_number_text(static_cast<Integer>(drop.layout().node)) + "), not for node " +
-                       trimmed_number_text(args.node) + " of the tail: see the node (#nn) in " +
-                       "the host's command for this door, and " + where);
+    warnings.push_back(file() + " was written for node " + trimmed_number_text(static_cast<Real>(node)) +
+                       " (its line " + trimmed_number_text(static_cast<Integer>(drop.layout().node)) +
+                       "), not for node " + trimmed_number_text(args.node) + " of the tail: see the node (#nn) in " +
+                       "the host's command for this door, and " + where());
   }
   return warnings;
 }
