@@ -62,6 +62,15 @@ def menu_table(recipe):
     return rows
 
 
+def menu_items(rows):
+    """(key, [(command, data), ...]) in the table's order: a key listed twice
+    runs its actions one after the other."""
+    items = {}
+    for r in rows:
+        items.setdefault(r["key"], []).append((r["cmd"], r["data"]))
+    return list(items.items())
+
+
 def door_rows(rows, count):
     """For each door, the row the recipe's model rows give it: the model with
     as many key characters stands for every door whose number has as many
@@ -139,9 +148,8 @@ def install(a):
         items = []
         for n, row in door_rows([r for r in rows if r["menu"] == name], len(doors)).items():
             items.append(item(row["key"], doors[n - 1][0], [(row["cmd"], row["data"])]))
-        for row in rows:
-            if row["menu"] == name and row["cmd"] != "RunDoorNumber":
-                items.append(item(row["key"], row["cmd"] + " " + row["data"], [(row["cmd"], row["data"])]))
+        for key, actions in menu_items([r for r in rows if r["menu"] == name and r["cmd"] != "RunDoorNumber"]):
+            items.append(item(key, " ".join(actions[0]).strip(), actions))
         menu = {"version": 1, "menu": {
             "cls": False, "num_action": num_action.group(1) if num_action else "subs",
             "logging_action": "key", "help_type": "user_choice",
@@ -152,7 +160,7 @@ def install(a):
             "enter_actions": [], "exit_actions": [], "items": items}}
         write(os.path.join(menus, name + ".mnu.json"), json.dumps(menu, indent=2))
     # What the sysop runs once after setting up: every page there before a call.
-    subprocess.run(["/bin/sh", "-c", adapt("cd /home/wwiv/vestrel && /usr/bin/vestrel '#1'", root, a.bin)],
+    subprocess.run(["/bin/sh", "-c", adapt("cd /home/wwiv/vestrel && /usr/bin/vestrel '#01'", root, a.bin)],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -181,27 +189,42 @@ class Board:
         return lines
 
 
+# What the caller answers at logon: WWIV asks a caller whose account lacks
+# what its new-user settings require (wwivconfig made only name and password).
+LOGON_ANSWERS = [
+    (r"NN:|Enter number or name|name or number", HANDLE + "\r"),
+    (r"PW:|password", PASSWORD + "\r"),
+    (r"Year you were born", "1970\r"),
+    (r"Month you were born", "3\r"),
+    (r"Day of month you were born", "14\r"),
+    (r"-- Correct\?", "Y"),
+    (r"Enter your country", "\r"),
+    (r"Enter your zipcode", "10001\r"),
+    (r"Enter your street", "1 Main Street\r"),
+    (r"Enter your city", "New York\r"),
+    (r"Enter your state", "NY\r"),
+    (r"DATA phone", "212-555-0100\r"),
+    (r"computer type", "1\r"),
+    (r"Your gender", "F"),
+    (r"\[PAUSE\]|More\?|Hit a key|Press any key", "\r"),
+    (r"\(Y/N\)|\[Y/n\]|\[y/N\]|\? *$", "N"),
+]
+
+
 def log_in(c):
     """From the connection to the main menu's prompt, answering what WWIV asks."""
-    deadline = time.monotonic() + 60
-    answered = set()
+    deadline = time.monotonic() + 90
+    seen = 0
     while time.monotonic() < deadline:
         c.settle(0.7, 5)
-        tail = c.text[-400:]
-        if "Time Left" in tail and tail.rstrip().endswith(":"):
+        fresh = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", c.text[seen:])
+        if "Time Left" in fresh and fresh.rstrip().endswith(":"):
             return True
-        if re.search(r"NN:|Enter number or name|name or number", tail, re.I) and "name" not in answered:
-            answered.add("name")
-            c.send(HANDLE + "\r")
-        elif re.search(r"PW:|password", tail, re.I) and "pw" not in answered:
-            answered.add("pw")
-            c.send(PASSWORD + "\r")
-        elif re.search(r"\[PAUSE\]|More\?|Hit a key|Press any key|continue", tail, re.I):
-            c.send("\r")
-        elif re.search(r"\? *(\x1b\[[0-9;]*m)*$|\(Y/N\)|\[Y/n\]|\[y/N\]", tail.rstrip(), re.I):
-            c.send("N")
-        else:
-            c.send("\r")
+        for pattern, answer in LOGON_ANSWERS:
+            if re.search(pattern, fresh.rstrip(), re.I):
+                seen = len(c.text)
+                c.send(answer)
+                break
     return False
 
 
@@ -221,6 +244,23 @@ def until(pred, timeout=20.0, c=None):
     return pred()
 
 
+def last_line(c):
+    shown = [l for l in c.lines() if l.strip()]
+    return shown[-1] if shown else ""
+
+
+def to_prompt(c, prompt="Command?"):
+    """Past WWIV's screen pauses to the menu's prompt."""
+    for _ in range(20):
+        c.settle(0.5)
+        line = last_line(c)
+        if line.rstrip().endswith(prompt):
+            return True
+        if re.search(r"More\?|PAUSE|any key", line, re.I):
+            c.send("\r")
+    return False
+
+
 def type_key(c, typed):
     c.send(typed + ("\r" if typed.startswith("//") else ""))
 
@@ -233,7 +273,7 @@ def call(a):
     per_door = door_rows([r for r in rows if r["menu"] == "vestrel"], len(before))
     main_row = [r for r in rows if r["menu"] == "main"][0]
     page_rows = {r["data"]: r for r in rows if r["cmd"] == "PrintFile"}
-    quit_row = [r for r in rows if r["cmd"] == "ReturnFromMenu"][0]
+    quit_row = ([r for r in rows if r["cmd"] == "ReturnFromMenu"] or [r for r in rows if r["key"] == "Q"])[0]
 
     c = Caller(a.port)
     try:
@@ -292,23 +332,21 @@ def call(a):
         type_key(c, first["typed"])
         c.settle(1.0)
         screen = c.lines()
-        row5 = [l for l in screen if before[MODEL_DOOR - 1][0] in l and REAL_NAME in l]
+        row5 = [l for l in screen if before[MODEL_DOOR - 1][0][:24] in l and REAL_NAME in l]
         raw = [l for l in screen if RAW_CODE.search(l)]
-        checks.check(f"key {first['typed']}: page 1 on the 80x25 screen holds door {MODEL_DOOR}'s stamped row",
-                     bool(row5), "\n" + "\n".join(screen))
+        whole = all(any(d[0][:24] in l for l in screen) for d in before[:10]) and all(t in "\n".join(screen) for t in ("The VESTREL", "Page 1 of 2"))
+        checks.check(f"key {first['typed']}: page 1, whole on the 80x25 screen, holds door {MODEL_DOOR}'s stamped row",
+                     bool(row5) and whole, "\n" + "\n".join(screen))
         checks.check(f"key {first['typed']}: page 1 shows no raw @, pipe or % code", not raw, repr(raw))
-        c.settle(0.5)
-        if "PAUSE" in screen_text(c):
-            c.send("\r")
+        to_prompt(c)
         second = page_rows.get("vestrel2")
         type_key(c, second["typed"])
         c.settle(1.0)
         screen = screen_text(c)
         checks.check(f"key {second['typed']}, shown to the caller, shows page 2",
-                     "Page 2 of 2" in screen and before[10][0] in screen and not RAW_CODE.search(screen),
+                     "Page 2 of 2" in screen and before[10][0][:24] in screen and not RAW_CODE.search(screen),
                      "\n" + screen)
-        if "PAUSE" in screen_text(c):
-            c.send("\r")
+        to_prompt(c)
 
         # Quit after a door has run: back at the main menu, no door started.
         ran_before = len(board.ran())
@@ -343,7 +381,12 @@ def call(a):
         # The nightly bulletin, run as the recipe's crontab runs it, then shown.
         job = cron_command(a.recipe, a.root, a.bin)
         done = subprocess.run(["/bin/sh", "-c", job], cwd=a.root, capture_output=True)
-        bulletin = page_rows.get("topdoors")
+        written = re.search(r"--ansi +(\S+)", job)
+        stem = os.path.splitext(os.path.basename(written.group(1)))[0] if written else ""
+        bulletin = page_rows.get(stem)
+        if not checks.check("the door menu has a key that shows the bulletin the crontab writes",
+                            bulletin is not None, f"no PrintFile {stem!r}"):
+            return checks.summary()
         c.mark = len(c.text)
         type_key(c, bulletin["typed"])
         c.settle(1.0)
