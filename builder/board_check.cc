@@ -130,6 +130,11 @@ class BoardCheck {
 
   std::vector<Finding> findings() { return std::move(findings_); }
 
+  void could_not_finish(const std::string& name, const Failure& failure) {
+    channels_.abandon_all();
+    add(name, "the check of this node file stopped: " + failure.describe());
+  }
+
  private:
   std::string at(int line) const { return node_ + ": line " + std::to_string(line); }
 
@@ -151,8 +156,9 @@ class BoardCheck {
       return;
     }
     int last = std::max({lines.work_directory, lines.drop_file_path, lines.rip_menu_path, lines.text_menu_path});
-    add(at(last == 0 ? 1 : last), "the node file ends before its four values (work directory, drop file, RIP menu, "
-                                  "text menu): every run of vestrel on this node fails");
+    add(at(last == 0 ? 1 : last),
+        "the node file ends before its four values (work directory, drop file, RIP menu, "
+        "text menu): every run of vestrel on this node fails");
   }
 
   // Why a path leads nowhere, from the failure of a look at it.
@@ -171,7 +177,8 @@ class BoardCheck {
                  ":, which leads nowhere: " + drive_advice(letter);
         }
       }
-      return "the " + std::string(label) + " " + std::string(path) + " leads nowhere: a directory on its way is not there";
+      return "the " + std::string(label) + " " + std::string(path) +
+             " leads nowhere: a directory on its way is not there";
     }
     return "the " + std::string(label) + " " + std::string(path) + " cannot be looked at: " + failure.describe();
   }
@@ -228,8 +235,9 @@ class BoardCheck {
     std::string lock_path = beside(list_path, kDoorListLockName);
     try {
       if (!files_.lock_free_beside(list_path, kDoorListLockName)) {
-        add(lock_path, "another process holds the door list's lock now: if no node, vledit or vlconvt is running, "
-                       "one that hangs holds it, and every run waits for it and fails");
+        add(lock_path,
+            "another process holds the door list's lock now: if no node, vledit or vlconvt is running, "
+            "one that hangs holds it, and every run waits for it and fails");
       }
     } catch (const Failure& failure) {
       add(lock_path, "the door list's lock cannot be taken: " + failure.describe());
@@ -237,8 +245,9 @@ class BoardCheck {
     std::string log_path = usage_log_path(work);
     std::optional<PathLook> log = look(where, "usage log", log_path);
     if (log && log->exists && (log->directory || !log->writable)) {
-      add(log_path, "the usage log cannot be appended by this user: every use it should record is lost (the "
-                    "door list's stamps stay)");
+      add(log_path,
+          "the usage log cannot be appended by this user: every use it should record is lost (the "
+          "door list's stamps stay)");
     }
   }
 
@@ -286,9 +295,9 @@ class BoardCheck {
         } else {
           what += " cannot be read";
         }
-        add(path + ": line " + std::to_string(line),
-            what + " (" + std::string(failure.message()) + ", error " + std::to_string(failure.number()) +
-                "): every program refuses the list");
+        add(path + ": line " + std::to_string(line), what + " (" + std::string(failure.message()) + ", error " +
+                                                         std::to_string(failure.number()) +
+                                                         "): every program refuses the list");
         return;
       }
     }
@@ -332,8 +341,9 @@ class BoardCheck {
       return;
     }
     if (!written) {
-      add(where, "the drop file " + read + " is not there: a door run on this node fails until the host writes it "
-                                             "there (see the host's drop file path for this node)");
+      add(where, "the drop file " + read +
+                     " is not there: a door run on this node fails until the host writes it "
+                     "there (see the host's drop file path for this node)");
       return;
     }
     std::optional<FileTime> last = last_run(config);
@@ -394,11 +404,19 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 std::vector<Finding> check_board(FileSystem& files, const std::vector<std::string>& node_files) {
   BoardCheck check(files);
-  for (const std::string& name : node_files) check.node(name);
+  for (const std::string& name : node_files) {
+    try {
+      check.node(name);
+    } catch (const Failure& failure) {
+      // A rule's failure met on the way: what was found before it stands.
+      check.could_not_finish(name, failure);
+    }
+  }
   std::vector<Finding> findings = check.findings();
   if (node_files.empty()) {
-    findings.push_back({".", "no node file (vlcfg.001 for node 1) here: run vestrel --check in the directory the "
-                             "host starts vestrel in"});
+    findings.push_back({".",
+                        "no node file (vlcfg.001 for node 1) here: run vestrel --check in the directory the "
+                        "host starts vestrel in"});
   }
   return findings;
 }
