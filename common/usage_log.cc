@@ -178,6 +178,12 @@ std::optional<std::string_view> UsageLogReader::next_line() {
       std::string_view line(buffer_.data() + start_, lf - start_);
       start_ = lf + 1;
       if (line.ends_with('\r')) line.remove_suffix(1);
+      // Passed over however the blocks fell, as one found before its end is.
+      if (line.size() > kLongestLine) {
+        ++passed_over_;
+        searched = start_;
+        continue;
+      }
       return line;
     }
     if (buffer_.size() - start_ > kLongestLine) {

@@ -222,5 +222,25 @@ TEST(UsageLogReader, ReadsAcrossBlocksPassesOverLongLinesAndTakesUnixLineEnds) {
   EXPECT_EQ(reading.passed_over, 2);
 }
 
+// A line longer than any record can be is passed over wherever it falls
+// among the reader's blocks: whole in one, or found long before its end.
+TEST(UsageLogReader, ALineLongerThanAnyRecordIsPassedOverWhereverItFalls) {
+  std::string long_line = usage_log_line(record(std::string(66'000, 'D'), "Ann"));
+  std::string short_line = usage_log_line(record("Chess", "Bob"));
+  // Right after the header, and starting a little before the first 64 KiB end.
+  std::size_t near_block_end = (65'000 - kUsageLogHeader.size()) / short_line.size();
+  for (std::size_t before : {std::size_t(0), near_block_end}) {
+    SCOPED_TRACE(before);
+    LogFile log;
+    std::string bytes(kUsageLogHeader);
+    for (std::size_t i = 0; i < before; ++i) bytes += short_line;
+    bytes += long_line + short_line;
+    testing::write_file(log.path, bytes);
+    LogFile::Reading reading = log.read();
+    EXPECT_EQ(reading.records, std::vector<std::string>(before + 1, short_line));
+    EXPECT_EQ(reading.passed_over, 1);
+  }
+}
+
 }  // namespace
 }  // namespace vestrel
