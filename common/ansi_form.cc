@@ -1,6 +1,7 @@
 // Writing the ANSI form.
 #include "common/ansi_form.h"
 
+#include "common/host_codes.h"
 #include "common/pc_colours.h"
 
 namespace vestrel {
@@ -14,6 +15,11 @@ class AnsiScreen : public MenuScreen {
   void text(std::string_view bytes) override {
     for (char c : bytes) out_ += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
   }
+
+  // Any host may show this file, ENiGMA½ too, which reads %-codes in it.
+  // A name keeps its '@' and '|': vestrel drops them from a caller's name,
+  // and those the sysop typed in the list reach the menus as typed.
+  void name(std::string_view bytes) override { text(name_as_text(bytes, "@|")); }
 
   void colour(int foreground, int background) override {
     if (foreground == foreground_ && background == background_) return;

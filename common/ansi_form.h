@@ -12,8 +12,8 @@ namespace vestrel {
 
 // Bright foregrounds as bold and backgrounds 8-15 as blink, the ANSI-BBS
 // way; "@CLS@" as ESC[2J ESC[H; control bytes in the text as "?", so that
-// no name can send a terminal a sequence of its own; the colours reset at
-// the end.
+// no name can send a terminal a sequence of its own, and a name's %-codes
+// as a host would read them (name_as_text); the colours reset at the end.
 std::string ansi_form(const std::vector<Piece>& pieces, const ShowRules& rules);
 
 }  // namespace vestrel

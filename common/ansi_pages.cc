@@ -85,8 +85,13 @@ std::string ansi_page_name(std::string_view first, int page) {
 }
 
 void check_ansi_page_names(std::string_view first, int last) {
+  std::vector<std::string> names{std::string(first)};
   for (int page = 2; page <= last; ++page) {
-    if (ansi_page_name(first, page) == first) throw Failure(FailureCode::kBadFileNameOrNumber, std::string(first));
+    std::string name = ansi_page_name(first, page);
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      throw Failure(FailureCode::kBadFileNameOrNumber, std::string(first));
+    }
+    names.push_back(std::move(name));
   }
 }
 

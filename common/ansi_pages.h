@@ -20,8 +20,10 @@ inline constexpr int kMostAnsiPages = 10;
 // VESTREL.ANS, VESTREL2.ANS, ..., VESTRE10.ANS.
 std::string ansi_page_name(std::string_view first, int page);
 
-// Failure 52 naming first when one of pages 2 to last would bear first's own
-// name, as an eight-character stem ending in 2 to 9 or in 10 does.
+// Failure 52 naming first when two of pages 1 to last would bear one name:
+// page 1's, as an eight-character stem ending in 2 to 9 or in 10 does; or,
+// past page 10, two later pages', as page 2 and page 12 of a stem whose
+// seventh character is 1 (ABCDEF1X.ANS: ABCDEF12.ANS both).
 void check_ansi_page_names(std::string_view first, int last = kMostAnsiPages);
 
 // The menu's pages in the ANSI form: a page ends with the line that holds a

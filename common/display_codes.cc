@@ -114,7 +114,7 @@ bool read_door_line(std::string_view line, std::vector<Piece>& pieces) {
   add_colour(line.substr(0, 4), pieces);
   add_text(line.substr(4, kBoxEdge.size() - 4 + blanks), pieces);
   add_colour(colour, pieces);
-  add_text(line.substr(p, closing - p), pieces);
+  pieces.push_back(Piece{PieceKind::kText, line.substr(p, closing - p), 0, 0, true});
   add_colour(line.substr(closing, 4), pieces);
   add_text(line.substr(closing + 4), pieces);
   return true;

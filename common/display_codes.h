@@ -25,6 +25,7 @@ struct Piece {
   std::string_view bytes;  // the bytes of the file it was read from
   int foreground = 0;      // of a colour code, 0-15
   int background = 0;      // of a colour code, 0-15 (8-15 blink on a PC)
+  bool names = false;      // of text: a door line's fields, names as typed or stamped
 };
 
 // Where the file stopped being a text menu, and why.

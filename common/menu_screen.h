@@ -15,6 +15,9 @@ class MenuScreen {
   virtual ~MenuScreen() = default;
   // Code page 437 bytes, never holding a line end.
   virtual void text(std::string_view bytes) = 0;
+  // A name's bytes (a door line's fields, a caller's value): text, which a
+  // form made for a host keeps from spelling that host's codes.
+  virtual void name(std::string_view bytes) { text(bytes); }
   virtual void colour(int foreground, int background) = 0;
   virtual void line_end() = 0;
   virtual void clear_screen() = 0;

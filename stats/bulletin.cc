@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/host_codes.h"
 #include "common/text_menu_layout.h"
 
 namespace vestrel {
@@ -13,7 +14,6 @@ namespace {
 
 using namespace text_menu;
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kBarByte = '\xDB';  // a full block
 constexpr std::size_t kNameColumn = 24;
 // Rank, name, plays, share, bar: "   1  Name...   1234  45.0%  ####".
@@ -87,22 +87,23 @@ class Pages {
     }
   }
 
-  Text text() const { return text_; }
+  std::vector<Text> pages() && { return std::move(pages_); }
 
  private:
   void line(std::string_view bytes) {
-    text_ += bytes;
-    text_ += kLineEnd;
+    pages_.back() += bytes;
+    pages_.back() += kLineEnd;
   }
   void boxed(std::string_view colour, std::string_view interior) {
-    text_ += kBoxEdge;
-    text_ += colour;
-    text_ += padded(interior, kBoxInterior);
-    text_ += kBoxClose;
-    text_ += kLineEnd;
+    Text& text = pages_.back();
+    text += kBoxEdge;
+    text += colour;
+    text += padded(interior, kBoxInterior);
+    text += kBoxClose;
+    text += kLineEnd;
   }
   void open_page(const Part& part) {
-    if (!text_.empty()) line(kPauseLine);
+    pages_.emplace_back();
     if (clear_screen_) line(kClearScreenLine);
     line(kNoPauseLine);
     line(kBoxTop);
@@ -113,7 +114,7 @@ class Pages {
   }
 
   bool clear_screen_;
-  Text text_;
+  std::vector<Text> pages_;
 };
 
 Part top_part(const std::string& title, const std::string& subtitle, std::string_view what,
@@ -125,7 +126,7 @@ Part top_part(const std::string& title, const std::string& subtitle, std::string
             {}};
   long largest = top.empty() ? 0 : top.front().plays;
   for (const Ranked& entry : top) {
-    part.rows.push_back(number(entry.rank, kRankWidth) + "  " + padded(bulletin_name(entry.name), kNameColumn) +
+    part.rows.push_back(number(entry.rank, kRankWidth) + "  " + padded(name_as_text(entry.name), kNameColumn) +
                         number(entry.plays, kPlaysWidth) + share(entry.plays, total) + "  " +
                         bar(entry.plays, largest, kTopBarWidth));
   }
@@ -141,7 +142,7 @@ Part unplayed_part(const UsageTally& tally, const std::string& subtitle) {
   part.columns = cell_header + " " + cell_header;
   auto cell = [](const UnplayedDoor& door) {
     return padded(
-        number(door.number, 4) + " " + padded(bulletin_name(door.name), kNameColumn) + (door.off_line ? " (off)" : ""),
+        number(door.number, 4) + " " + padded(name_as_text(door.name), kNameColumn) + (door.off_line ? " (off)" : ""),
         kCellWidth);
   };
   for (std::size_t page = 0; page * 2 * kBulletinRowsPerPage < doors.size(); ++page) {
@@ -188,16 +189,7 @@ Part days_part(const UsageTally& tally, const std::string& subtitle) {
 
 }  // namespace
 
-Text bulletin_name(std::string_view name) {
-  Text shown(name);
-  for (char& c : shown) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127 || c == '@') c = '?';
-  }
-  return shown;
-}
-
-Text text_bulletin(const UsageTally& tally, const BulletinHeading& heading) {
+std::vector<Text> text_bulletin_pages(const UsageTally& tally, const BulletinHeading& heading) {
   std::string top = "Top " + std::to_string(heading.top);
   std::string subtitle = tally.from_log ? heading.period : "All time, from the door list's counts";
   Pages pages(heading.clear_screen);
@@ -212,7 +204,23 @@ Text text_bulletin(const UsageTally& tally, const BulletinHeading& heading) {
     pages.add(hours_part(tally, subtitle));
     pages.add(days_part(tally, subtitle));
   }
-  return pages.text();
+  return std::move(pages).pages();
+}
+
+Text text_bulletin(const std::vector<Text>& pages) {
+  Text text;
+  for (const Text& page : pages) {
+    if (!text.empty()) {
+      text += kPauseLine;
+      text += kLineEnd;
+    }
+    text += page;
+  }
+  return text;
+}
+
+Text text_bulletin(const UsageTally& tally, const BulletinHeading& heading) {
+  return text_bulletin(text_bulletin_pages(tally, heading));
 }
 
 }  // namespace vestrel

@@ -1,6 +1,7 @@
 // Reading vlstats's arguments by one table of its options.
 #include "stats/stats_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "common/command_args.h"
@@ -25,8 +26,8 @@ constexpr Option kOptions[] = {
     {"--all", Takes::kNothing, "", "count every day the log holds (the default)"},
     {"--top", Takes::kNumber, "N", "list the top N doors and callers (10; 1 to 100)"},
     {"--log", Takes::kFile, "FILE", "count that log instead of the work directory's vestrel.log"},
-    {"--text", Takes::kFile, "FILE", "write the bulletin in the host's @-codes, framed like the text menu"},
-    {"--ansi", Takes::kFile, "FILE", "write the bulletin as an ANSI file"},
+    {"--text", Takes::kFile, "FILE", "write the bulletin in the host's @-codes, framed like the text menu, a page a file"},
+    {"--ansi", Takes::kFile, "FILE", "write the bulletin as ANSI files, a page a file"},
     {"--html", Takes::kFile, "FILE", "write the bulletin as one self-contained web page"},
     {"--png", Takes::kFile, "FILE", "draw the top doors and callers, hours and days as a PNG bar chart"},
 };
@@ -36,6 +37,10 @@ std::optional<int> whole_number(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+bool all_digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 ParsedStatsArgs refuse(std::string reason) { return {std::nullopt, std::move(reason)}; }
@@ -64,10 +69,15 @@ std::optional<std::string> take(const Option& option, std::string_view value, St
   if (name == "--this-month") return set_period({PeriodKind::kThisMonth, 0, 0, 0});
   if (name == "--all") return set_period({});
   if (name == "--month") {
-    std::optional<int> year = value.size() == 7 && value[4] == '-' ? whole_number(value.substr(0, 4)) : std::nullopt;
-    std::optional<int> month = year ? whole_number(value.substr(5)) : std::nullopt;
-    if (!month || *year < 1 || *month < 1 || *month > 12) return name + " needs a month as YYYY-MM";
-    return set_period({PeriodKind::kMonth, 0, *year, *month});
+    bool in_form = value.size() == 7 && value[4] == '-' && all_digits(value.substr(0, 4)) && all_digits(value.substr(5));
+    if (!in_form) return name + " needs a month as YYYY-MM";
+    // In the form, so the sysop is told which part is no date.
+    int year = *whole_number(value.substr(0, 4));
+    int month = *whole_number(value.substr(5));
+    std::string given = name + " " + std::string(value) + ": ";
+    if (month < 1 || month > 12) return given + "there is no month " + std::string(value.substr(5)) + " (01 to 12)";
+    if (year < 1) return given + "there is no year " + std::string(value.substr(0, 4));
+    return set_period({PeriodKind::kMonth, 0, year, month});
   }
   if (name == "--top") {
     std::optional<int> top = whole_number(value);

@@ -3,7 +3,8 @@
 
 #include <ostream>
 
-#include "common/ansi_form.h"
+#include "common/ansi_page_files.h"
+#include "common/ansi_pages.h"
 #include "common/display_codes.h"
 #include "common/door_list.h"
 #include "common/failure.h"
@@ -36,16 +37,12 @@ class PlainScreen : public MenuScreen {
   Terminal& terminal_;
 };
 
-// One file shows every page in turn, so only the first may clear the screen.
-std::vector<Piece> one_screen_after_another(std::vector<Piece> pieces) {
-  bool cleared = false;
-  std::erase_if(pieces, [&cleared](const Piece& piece) {
-    if (piece.kind != PieceKind::kClearScreen) return false;
-    bool again = cleared;
-    cleared = true;
-    return again;
-  });
-  return pieces;
+// A page a file, named as the ANSI menu pages are, the pages of a longer
+// bulletin before removed: a host that shows a file whole shows one screen,
+// the top doors first, and the caller pages on through the host's menu.
+void write_pages(Runtime& runtime, std::string_view first, const std::vector<std::string>& pages) {
+  AnsiPageFiles files(runtime.channels, first, pages, kMostBulletinPages);
+  files.close();
 }
 
 UsageTally count(Runtime& runtime, const NodeConfig& config, const StatsOptions& options, const DoorList& list,
@@ -57,7 +54,9 @@ UsageTally count(Runtime& runtime, const NodeConfig& config, const StatsOptions&
   } catch (Failure& failure) {
     // Only the board's own log may be missing: it is off, or not begun.
     if (failure.code() == FailureCode::kFileNotFound && options.log_file.empty()) {
-      return tally_door_list(list, static_cast<std::size_t>(options.top));
+      UsageTally tally = tally_door_list(list, static_cast<std::size_t>(options.top));
+      tally.log_path = log_path;
+      return tally;
     }
     failure.in_file(log_path);
     throw;
@@ -79,14 +78,17 @@ int run_stats(Runtime& runtime, const StatsOptions& options, std::ostream& err) 
 
     BulletinHeading heading{static_cast<std::size_t>(options.top), describe_period(options.period, today),
                             config.clear_screen_on()};
-    Text bulletin = text_bulletin(tally, heading);
+    std::vector<Text> pages = text_bulletin_pages(tally, heading);
+    Text bulletin = text_bulletin(pages);
     std::vector<Piece> pieces = read_display_codes(bulletin).pieces;
     ShowRules rules;
 
-    if (!options.text_file.empty()) write_whole_file(runtime.files, options.text_file, bulletin);
-    if (!options.ansi_file.empty()) {
-      write_whole_file(runtime.files, options.ansi_file, ansi_form(one_screen_after_another(pieces), rules));
+    // Before any file is written: no page may take another's name.
+    for (const std::string& first : {options.text_file, options.ansi_file}) {
+      if (!first.empty()) check_ansi_page_names(first, kMostBulletinPages);
     }
+    if (!options.text_file.empty()) write_pages(runtime, options.text_file, pages);
+    if (!options.ansi_file.empty()) write_pages(runtime, options.ansi_file, ansi_pages(pieces, rules));
     if (!options.html_file.empty()) {
       write_whole_file(runtime.files, options.html_file, html_form(pieces, rules, "Door statistics"));
     }
@@ -98,6 +100,12 @@ int run_stats(Runtime& runtime, const StatsOptions& options, std::ostream& err) 
       heading.clear_screen = false;
       PlainScreen screen(runtime.console.terminal());
       show_menu(read_display_codes(text_bulletin(tally, heading)).pieces, rules, screen);
+    }
+    if (!tally.from_log) {
+      // The bulletin says so too, but the sysop who asked for a period reads this one.
+      err << kProgram << ": no usage log " << tally.log_path << ": the bulletin counts the door list's uses of all time";
+      if (options.period.kind != PeriodKind::kAllTime) err << ", not " << heading.period;
+      err << '\n';
     }
     if (tally.passed_over > 0) {
       err << kProgram << ": " << tally.log_path << ": " << tally.passed_over

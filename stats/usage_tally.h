@@ -41,7 +41,7 @@ struct UsageTally {
   std::array<long, 24> hours{};    // plays that began in each hour of the day
   std::array<long, 7> weekdays{};  // Monday first
   long passed_over = 0;            // lines of the log that were no whole record
-  Text log_path;                   // the log counted, as named
+  Text log_path;                   // the log counted, or looked for, as named
 };
 
 // Counts records one at a time, keeping only one entry a door and a caller,

@@ -147,6 +147,29 @@ TEST(TextBulletin, ALongPartGoesOnOverPages) {
   EXPECT_EQ(rows_of(bulletin, "Top 25 Doors").size(), kBulletinRowsPerPage);
 }
 
+// The most pages a bulletin can take, so that a run removes the file of
+// every page a longer run before could have left: the largest top of doors
+// (gone from the list since) and of callers, and a full list unplayed.
+TEST(TextBulletin, TheLargestBulletinTakesTheMostPages) {
+  UsageTally tally = small_tally();
+  tally.top_doors.clear();
+  tally.top_callers.clear();
+  tally.unplayed.clear();
+  for (int i = 1; i <= 100; ++i) {
+    tally.top_doors.push_back({"Gone " + std::to_string(i), 1, 1});
+    tally.top_callers.push_back({"Caller " + std::to_string(i), 1, 1});
+    tally.unplayed.push_back({i, "Door " + std::to_string(i), false});
+  }
+  std::vector<Text> pages = text_bulletin_pages(tally, BulletinHeading{100, "All time", false});
+  EXPECT_EQ(pages.size(), static_cast<std::size_t>(kMostBulletinPages));
+  // Joined, each page after the first follows a pause line.
+  EXPECT_EQ(text_bulletin(pages), pages[0] + "@PAUSE@\r\n" + pages[1] + [&] {
+    Text rest;
+    for (std::size_t i = 2; i < pages.size(); ++i) rest += "@PAUSE@\r\n" + pages[i];
+    return rest;
+  }());
+}
+
 TEST(TextBulletin, WithoutALogOnlyDoorsFromTheListsCounts) {
   UsageTally tally = small_tally();
   tally.from_log = false;
@@ -171,8 +194,9 @@ TEST(TextBulletin, EmptyPartsSaySo) {
 // with those bytes as '?': the bulletin holds the same codes as one of
 // plain names.
 TEST(TextBulletin, NamesAreOnlyText) {
-  const std::string hostile[] = {"@0F@Bright", "@CLS@", "@PAUSE@x", "@EXEC:evil@", "\x1b[2J\x1b]0;t\x07",
-                                 "Tab\there",  "a@b",   "<b>&amp;", "\x7f\x01\r\n"};
+  const std::string hostile[] = {"@0F@Bright", "@CLS@",    "@PAUSE@x", "@EXEC:evil@", "\x1b[2J\x1b]0;t\x07",
+                                 "Tab\there",  "a@b",      "<b>&amp;", "\x7f\x01\r\n", "|04Pipe|UN",
+                                 "%UN%TL",     "100% Fun", "\x01" "CAnsi"};
   UsageTally bad = small_tally();
   UsageTally plain = small_tally();
   bad.top_doors.clear();
@@ -208,7 +232,11 @@ TEST(TextBulletin, NamesAreOnlyText) {
   EXPECT_NE(bulletin.find("?0F?Bright"), std::string::npos);
   EXPECT_NE(bulletin.find("?EXEC:evil?"), std::string::npos);
   EXPECT_NE(bulletin.find("Tab?here"), std::string::npos);
-  EXPECT_EQ(bulletin_name("\x1b[2J@x\x7f\x82"), "?[2J?x?\x82");
+  EXPECT_NE(bulletin.find("?04Pipe?UN"), std::string::npos);
+  EXPECT_NE(bulletin.find("?UN?TL"), std::string::npos);
+  EXPECT_NE(bulletin.find("100% Fun"), std::string::npos);
+  EXPECT_EQ(bulletin.find("%UN"), std::string::npos);
+  EXPECT_EQ(bulletin.find('|'), std::string::npos);
 }
 
 }  // namespace

@@ -126,7 +126,8 @@ struct ReadCase {
   const char* stamped;  // door 1's last user after the run
   bool no_rip_message = false;
   bool read_only = false;
-  const char* err = "";  // a run that fails
+  const char* err = "";      // a run that fails
+  const char* warning = "";  // a run that goes on, but tells the sysop
 };
 
 // A DOOR32.SYS of every shape, and DOOR.SYS beside it for the line ends,
@@ -218,14 +219,30 @@ TEST(DropFileProgram, EachFileReadAsItsNameSays) {
        "2\r\n1412\r\n19200\r\nNight Owl BBS 2.1\r\n17\r\nAnn\x1a"
        "Evil\r\nwalt\r\n30\r\n45\r\n3\r\n1\r\n",
        "Ann"},
-      // Too short for a name: the stamp is empty rather than a failure.
+      // Too short for a name: no failure, but no blank stamped over the last
+      // user's name either, and the sysop is told.
       {"five lines",
        "DOOR32.SYS",
        "2\r\n1412\r\n38400\r\nBBS\r\n17\r\n",
        {"*01", "/NR", "/BD"},
        "2\r\n1412\r\n19200\r\nBBS\r\n17\r\n",
-       ""},
-      {"empty file", "DOOR32.SYS", "", {"*01", "/NR", "/BD"}, "", ""},
+       "NoBody",
+       false,
+       false,
+       "",
+       "drop file C:\\NODE\\DOOR32.SYS gives no caller (it has 5 lines, and the name is line 6), so this run counts "
+       "no use: see that the host writes a whole DOOR32.SYS there for this door, and line 2 of vlcfg.001"},
+      {"empty file",
+       "DOOR32.SYS",
+       "",
+       {"*01", "/NR", "/BD"},
+       "",
+       "NoBody",
+       false,
+       false,
+       "",
+       "drop file C:\\NODE\\DOOR32.SYS gives no caller (it is empty), so this run counts no use: see that the host "
+       "writes a whole DOOR32.SYS there for this door, and line 2 of vlcfg.001"},
       // The name is data: what would be markup in the list or a menu is left out, as for DOOR.SYS.
       {"hostile name",
        "DOOR32.SYS",
@@ -272,7 +289,7 @@ TEST(DropFileProgram, EachFileReadAsItsNameSays) {
       if (!c.after.empty()) screen += dots(lines);
       EXPECT_EQ(run.out, screen + ".." + dots(kDoors) + testing::closing(" 1 "));
     }
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, *c.warning ? "vestrel: warning: " + std::string(c.warning) + "\n" : std::string(c.err));
     EXPECT_EQ(run.status, 0);
     EXPECT_BYTES_EQ(c.after.empty() ? c.before : c.after, node.read(c.file));
     EXPECT_EQ(node.last_user(), c.stamped);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ansi_pages.h"
+#include "tests/ansi_screen.h"
 #include "tests/test_util.h"
 
 namespace vestrel {
@@ -108,10 +110,11 @@ std::vector<std::string> json_strings(std::string_view text) {
   return strings;
 }
 
-// The sample board's DOOR.SYS for a caller; the sample's lines end in CR LF.
-std::string door_sys(std::string_view caller, std::string_view line_end) {
+// The sample board's DOOR.SYS for a caller on a node; the sample's lines end in CR LF.
+std::string door_sys(std::string_view caller, std::string_view line_end, std::string_view node = "1") {
   std::vector<std::string> lines =
       split_lines(testing::read_file(std::string(VESTREL_EXAMPLES) + "/board/NODE1/DOOR.SYS"));
+  lines.at(3) = std::string(node);
   lines.at(9) = std::string(caller);
   std::string bytes;
   for (const std::string& line : lines) bytes += line + std::string(line_end);
@@ -236,14 +239,22 @@ std::string door_name(const HostBoard& board, const std::string& work_dir, int d
 }
 
 // The bulletin the host shows, written by the nightly run after a caller
-// played the door: the door among the top doors, the caller among the callers.
+// played the door, a page a file: on the first screen, page 1, the top doors
+// with the door among them; on page 2, beside it, the caller among the callers.
 void expect_bulletin(const HostBoard& board, const std::vector<std::string>& node_file, int door,
                      std::string_view caller, const std::string& shown) {
   fs::path path = board.real(shown);
   ASSERT_TRUE(fs::exists(path)) << shown;
-  std::string bulletin = testing::read_file(path);
-  EXPECT_NE(bulletin.find(door_name(board, node_file[0], door)), std::string::npos) << shown;
-  EXPECT_NE(bulletin.find(caller), std::string::npos) << shown << " does not name " << caller;
+  std::string first = testing::read_file(path);
+  testing::PlayedScreen screen = testing::play_ansi(first);
+  ASSERT_EQ(screen.pages.size(), 1u) << shown;
+  EXPECT_LE(screen.pages[0].rows.size(), 24u) << shown << " is longer than a screen with the host's prompt";
+  EXPECT_NE(screen.pages[0].text(1).find("Top 10 Doors"), std::string::npos) << shown;
+  EXPECT_NE(first.find(door_name(board, node_file[0], door)), std::string::npos) << shown;
+  std::string second = ansi_page_name(shown, 2);
+  ASSERT_TRUE(fs::exists(board.real(second))) << second;
+  EXPECT_NE(testing::read_file(board.real(second)).find(caller), std::string::npos)
+      << second << " does not name " << caller;
 }
 
 TEST(HostRecipes, DosBatchFile) {
@@ -265,7 +276,7 @@ TEST(HostRecipes, DosBatchFile) {
   fs::create_directories(c / "NODE2");
   fs::copy_file(std::string(VESTREL_EXAMPLES) + "/board/DOORS/vestrel.dat", c / "DOORS/vestrel.dat");
   testing::write_file(c / "DOORS/vestrel.log", "");
-  testing::write_file(c / "NODE2/DOOR.SYS", door_sys("Nell Batchelor", "\r\n"));
+  testing::write_file(c / "NODE2/DOOR.SYS", door_sys("Nell Batchelor", "\r\n", "2"));
 
   RunResult run = testing::run_program("vestrel", {tail, "", c.string(), {{"VESTREL_DRIVE_C", c.string()}}});
   EXPECT_EQ(run.status, 0);
@@ -291,9 +302,15 @@ TEST(HostRecipes, DosBatchFile) {
   fs::create_directories(c / "BULLETIN");
   RunResult stats = testing::run_program("vlstats", {args, "", c.string(), {{"VESTREL_DRIVE_C", c.string()}}});
   EXPECT_EQ(stats.status, 0) << stats.err;
+  // A page a file, as the README lists them for the host's bulletins.
+  for (const char* page : {"TOPDOORS.BBS", "TOPDOOR2.BBS", "TOPDOOR3.BBS", "TOPDOOR4.BBS", "TOPDOOR5.BBS"}) {
+    EXPECT_TRUE(fs::exists(c / "BULLETIN" / page)) << page;
+    EXPECT_NE(board.recipe("README.md").find(std::string("`") + page + "`"), std::string::npos) << page;
+  }
   std::string bulletin = testing::read_file(c / "BULLETIN/TOPDOORS.BBS");
+  EXPECT_NE(bulletin.find("Top 10 Doors"), std::string::npos);
   EXPECT_NE(bulletin.find(lines.at(4 * 6)), std::string::npos) << "the door's name";
-  EXPECT_NE(bulletin.find("Nell Batchelor"), std::string::npos);
+  EXPECT_NE(testing::read_file(c / "BULLETIN/TOPDOOR2.BBS").find("Nell Batchelor"), std::string::npos);
 }
 
 TEST(HostRecipes, EnigmaPreCommandWithAReplacedEnvironment) {
@@ -450,7 +467,7 @@ TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
   std::string menu = board.recipe("doors-menu.txt");
   std::vector<MysticDoorCommand> commands = mystic_door_commands(menu);
   std::vector<std::string> display_files = values_of(menu, "Display File ");
-  ASSERT_EQ(display_files.size(), 3u) << "two pages and the bulletin";
+  ASSERT_EQ(display_files.size(), 7u) << "two pages and the bulletin's five";
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/mystic/vestrel");
   board.install("vestrel-door.sh", "/mystic/vestrel");
@@ -487,6 +504,12 @@ TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
   std::string job = cron_command(board.recipe("crontab"));
   run_in("/bin/sh", {"-c", board.map(job)}, board.real("/mystic"), kShellEnvironment);
   expect_bulletin(board, node_file, 5, "Mona Lisa", text_dir + display_files[2] + ".ans");
+  // A menu a page, each showing the page vlstats wrote under that name.
+  for (int page = 1; page <= 5; ++page) {
+    std::string file = text_dir + display_files[static_cast<std::size_t>(page + 1)] + ".ans";
+    EXPECT_EQ(file, ansi_page_name(text_dir + display_files[2] + ".ans", page));
+    EXPECT_TRUE(fs::exists(board.real(file))) << file;
+  }
 }
 
 TEST(HostRecipes, WwivChainThroughTheShell) {
@@ -539,9 +562,15 @@ TEST(HostRecipes, TalismanDoorScript) {
 
   std::string job = cron_command(board.recipe("crontab"));
   run_in("/bin/sh", {"-c", board.map(job)}, board.real("/bbs"), kShellEnvironment);
-  std::vector<std::string> bulletin = values_of(board.recipe("topdoors.toml"), "gfile = ");
+  std::string bulletin_menu = board.recipe("topdoors.toml");
+  std::vector<std::string> bulletin = values_of(bulletin_menu, "gfile = ");
   ASSERT_EQ(bulletin.size(), 1u);
-  expect_bulletin(board, node_file, 5, "Tom Talbot", "/bbs/gfiles/" + json_strings(bulletin[0]).at(0) + ".ans");
+  std::string first_page = "/bbs/gfiles/" + json_strings(bulletin[0]).at(0) + ".ans";
+  expect_bulletin(board, node_file, 5, "Tom Talbot", first_page);
+  // N leads to the menu of page 2, named as its gfile is.
+  std::vector<std::string> next = values_of(bulletin_menu, "data = ");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ("/bbs/gfiles/" + json_strings(next[0]).at(0) + ".ans", ansi_page_name(first_page, 2));
 }
 
 }  // namespace

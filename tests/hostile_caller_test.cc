@@ -117,8 +117,15 @@ TEST_P(HostileCaller, MenusAndListCarryNoneOfItAsMarkup) {
   board.write("DOOR.SYS", door_sys_with_name(caller.name));
 
   testing::VestrelRun run = board.run("*03");
-  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.screen.find(" error"), std::string::npos) << run.screen;
+  if (caller.last_user.empty()) {
+    // A name that leaves nothing names no caller: no blank is stamped over
+    // the last user's, and the sysop is told (run_driver_test says how).
+    EXPECT_TRUE(run.err.starts_with("vestrel: warning: drop file ")) << run.err;
+    EXPECT_BYTES_EQ(testing::door_list_bytes(five_doors()), board.read("work/vestrel.dat"));
+    return;
+  }
+  EXPECT_EQ(run.err, "");
 
   // Door 3's lines, byte for byte, and both menus whole around them.
   std::string rip = board.read("menus/vl.rip"), text = board.read("menus/vl.bbs");

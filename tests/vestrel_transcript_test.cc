@@ -112,7 +112,15 @@ TEST_F(SampleBoard, NodeAloneRebuildsWithTheDropFileGone) {
 TEST_F(SampleBoard, FailureShowsErrorAndStillEndsWithZero) {
   RunResult missing_node = vestrel({"*05", "#02"});
   EXPECT_EQ(missing_node.out, std::string(kBanner) + " error\n");
-  EXPECT_EQ(missing_node.err, "vestrel: File not found (error 53), file vlcfg.002\n");
+  // Where no node file is, no vestrel.err is made; the error stream says where vestrel looked.
+  EXPECT_TRUE(
+      missing_node.err.starts_with("vestrel: File not found (error 53), file vlcfg.002\nvestrel: no node file "))
+      << missing_node.err;
+  EXPECT_TRUE(missing_node.err.ends_with(
+      "vlcfg.002, so no vestrel.err either: start vestrel in the directory of the node files, or see the node (#nn) "
+      "in the host's command\n"))
+      << missing_node.err;
+  EXPECT_FALSE(fs::exists(board / "vestrel.err"));
   EXPECT_EQ(missing_node.status, 0);
 
   remove_drop_files();

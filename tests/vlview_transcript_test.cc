@@ -302,6 +302,19 @@ TEST(VlviewProgram, AnsiNameThatALaterPageRepeatsIsRefused) {
   EXPECT_EQ(testing::list_dir(board.dir.path()), before);
 }
 
+// Page 9's name is page 1's (ABCDEFG9.ANS): a two-page menu may take it,
+// and the pages after its last that are removed never include its own.
+TEST(VlviewProgram, AnsiNameALaterPageWouldRepeatIsKeptWhenTheMenuIsShorter) {
+  SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
+  Board board;
+  board.build_menus();
+  testing::RunResult run = board.vlview({"--ansi", "ABCDEFG9.ANS"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string first = board.file("ABCDEFG9.ANS");
+  ASSERT_FALSE(first.empty()) << "page 1 removed as a page after the last";
+  EXPECT_TRUE(board.vlview({}).out.starts_with(first + board.file("ABCDEFG2.ANS")));
+}
+
 TEST(VlviewProgram, NodeNumberNamesTheNodeFile) {
   SKIP_ON_WINDOWS(SAMPLE_BOARD_BY_DRIVE_C);
   Board board;

@@ -1,0 +1,31 @@
+// Neutralising the host codes a name spells.
+#include "common/host_codes.h"
+
+namespace vestrel {
+
+namespace {
+
+bool capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+}  // namespace
+
+bool opens_host_code(std::string_view text, std::size_t at) {
+  auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 32 || byte == 127) return true;
+  switch (text[at]) {
+    case '@':
+    case '|': return true;
+    case '%': return at + 2 < text.size() && capital(text[at + 1]) && capital(text[at + 2]);
+    default: return false;
+  }
+}
+
+Text name_as_text(std::string_view name, std::string_view kept) {
+  Text shown(name);
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (opens_host_code(name, at) && kept.find(name[at]) == std::string_view::npos) shown[at] = kNeutralByte;
+  }
+  return shown;
+}
+
+}  // namespace vestrel
