@@ -32,8 +32,8 @@ constexpr int pages_for(std::size_t rows, std::size_t per_page) {
 // top, every door of a full list unplayed (two columns a page), the hours
 // and the days. A bulletin written a page a file removes the files of its
 // pages after its last up to this many, left by a longer run before.
-inline constexpr int kMostBulletinPages = 2 * pages_for(kLargestTop, kBulletinRowsPerPage) +
-                                          pages_for(kDoorCapacity, 2 * kBulletinRowsPerPage) + 2;
+inline constexpr int kMostBulletinPages =
+    2 * pages_for(kLargestTop, kBulletinRowsPerPage) + pages_for(kDoorCapacity, 2 * kBulletinRowsPerPage) + 2;
 
 // The pages in order, the top doors first, each opening with @NOPAUSE@ and
 // ending with the box's bottom line; CR LF line ends. A part too long for a

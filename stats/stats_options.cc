@@ -26,7 +26,8 @@ constexpr Option kOptions[] = {
     {"--all", Takes::kNothing, "", "count every day the log holds (the default)"},
     {"--top", Takes::kNumber, "N", "list the top N doors and callers (10; 1 to 100)"},
     {"--log", Takes::kFile, "FILE", "count that log instead of the work directory's vestrel.log"},
-    {"--text", Takes::kFile, "FILE", "write the bulletin in the host's @-codes, framed like the text menu, a page a file"},
+    {"--text", Takes::kFile, "FILE",
+     "write the bulletin in the host's @-codes, framed like the text menu, a page a file"},
     {"--ansi", Takes::kFile, "FILE", "write the bulletin as ANSI files, a page a file"},
     {"--html", Takes::kFile, "FILE", "write the bulletin as one self-contained web page"},
     {"--png", Takes::kFile, "FILE", "draw the top doors and callers, hours and days as a PNG bar chart"},
@@ -69,7 +70,8 @@ std::optional<std::string> take(const Option& option, std::string_view value, St
   if (name == "--this-month") return set_period({PeriodKind::kThisMonth, 0, 0, 0});
   if (name == "--all") return set_period({});
   if (name == "--month") {
-    bool in_form = value.size() == 7 && value[4] == '-' && all_digits(value.substr(0, 4)) && all_digits(value.substr(5));
+    bool in_form =
+        value.size() == 7 && value[4] == '-' && all_digits(value.substr(0, 4)) && all_digits(value.substr(5));
     if (!in_form) return name + " needs a month as YYYY-MM";
     // In the form, so the sysop is told which part is no date.
     int year = *whole_number(value.substr(0, 4));

@@ -103,7 +103,8 @@ int run_stats(Runtime& runtime, const StatsOptions& options, std::ostream& err) 
     }
     if (!tally.from_log) {
       // The bulletin says so too, but the sysop who asked for a period reads this one.
-      err << kProgram << ": no usage log " << tally.log_path << ": the bulletin counts the door list's uses of all time";
+      err << kProgram << ": no usage log " << tally.log_path
+          << ": the bulletin counts the door list's uses of all time";
       if (options.period.kind != PeriodKind::kAllTime) err << ", not " << heading.period;
       err << '\n';
     }

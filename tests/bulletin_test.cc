@@ -163,11 +163,12 @@ TEST(TextBulletin, TheLargestBulletinTakesTheMostPages) {
   std::vector<Text> pages = text_bulletin_pages(tally, BulletinHeading{100, "All time", false});
   EXPECT_EQ(pages.size(), static_cast<std::size_t>(kMostBulletinPages));
   // Joined, each page after the first follows a pause line.
-  EXPECT_EQ(text_bulletin(pages), pages[0] + "@PAUSE@\r\n" + pages[1] + [&] {
-    Text rest;
-    for (std::size_t i = 2; i < pages.size(); ++i) rest += "@PAUSE@\r\n" + pages[i];
-    return rest;
-  }());
+  EXPECT_EQ(
+      text_bulletin(pages), pages[0] + "@PAUSE@\r\n" + pages[1] + [&] {
+        Text rest;
+        for (std::size_t i = 2; i < pages.size(); ++i) rest += "@PAUSE@\r\n" + pages[i];
+        return rest;
+      }());
 }
 
 TEST(TextBulletin, WithoutALogOnlyDoorsFromTheListsCounts) {
@@ -194,9 +195,20 @@ TEST(TextBulletin, EmptyPartsSaySo) {
 // with those bytes as '?': the bulletin holds the same codes as one of
 // plain names.
 TEST(TextBulletin, NamesAreOnlyText) {
-  const std::string hostile[] = {"@0F@Bright", "@CLS@",    "@PAUSE@x", "@EXEC:evil@", "\x1b[2J\x1b]0;t\x07",
-                                 "Tab\there",  "a@b",      "<b>&amp;", "\x7f\x01\r\n", "|04Pipe|UN",
-                                 "%UN%TL",     "100% Fun", "\x01" "CAnsi"};
+  const std::string hostile[] = {"@0F@Bright",
+                                 "@CLS@",
+                                 "@PAUSE@x",
+                                 "@EXEC:evil@",
+                                 "\x1b[2J\x1b]0;t\x07",
+                                 "Tab\there",
+                                 "a@b",
+                                 "<b>&amp;",
+                                 "\x7f\x01\r\n",
+                                 "|04Pipe|UN",
+                                 "%UN%TL",
+                                 "100% Fun",
+                                 "\x01"
+                                 "CAnsi"};
   UsageTally bad = small_tally();
   UsageTally plain = small_tally();
   bad.top_doors.clear();

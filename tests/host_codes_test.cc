@@ -34,8 +34,14 @@ const NameCase kNames[] = {
     {"Mystic and WWIV |XX", "|04Red|UN", "?04Red?UN", "04RedUN"},
     {"WWIV |#N", "|#1Hi", "?#1Hi", "#1Hi"},
     {"Synchronet @...@", "@CLS@Sync", "?CLS?Sync", "CLSSync"},
-    {"Synchronet Ctrl-A", "\x01" "CAnsi", "?CAnsi", "CAnsi"},
-    {"WWIV Ctrl-C", "\x03" "4Heart", "?4Heart", "4Heart"},
+    {"Synchronet Ctrl-A",
+     "\x01"
+     "CAnsi",
+     "?CAnsi", "CAnsi"},
+    {"WWIV Ctrl-C",
+     "\x03"
+     "4Heart",
+     "?4Heart", "4Heart"},
     {"the text menu's @XY@", "@0C@Red", "?0C?Red", "0CRed"},
     {"a terminal's ESC and DEL", "\x1b[2J\x7f", "?[2J?", "[2J"},
     {"code page 437 letters", "Jos\x82 M\x81ller", "Jos\x82 M\x81ller", "Jos\x82 M\x81ller"},
@@ -59,7 +65,8 @@ std::string host_code_in(std::string_view bytes, bool frame_codes) {
   if (text.find('|') != std::string::npos) return "Mystic or WWIV |XX";
   if (text.find('\x01') != std::string::npos) return "Synchronet Ctrl-A";
   if (text.find('\x03') != std::string::npos) return "WWIV Ctrl-C";
-  std::string without_frame = frame_codes ? std::regex_replace(text, std::regex("@0[ABCEF]@|@CLS@|@NOPAUSE@"), "") : text;
+  std::string without_frame =
+      frame_codes ? std::regex_replace(text, std::regex("@0[ABCEF]@|@CLS@|@NOPAUSE@"), "") : text;
   if (without_frame.find('@') != std::string::npos) return "an @-code of Synchronet or the text menu";
   return {};
 }
@@ -70,7 +77,8 @@ class SampleBoard {
   SampleBoard() { fs::copy(std::string(VESTREL_EXAMPLES) + "/board", dir.path(), fs::copy_options::recursive); }
 
   testing::RunResult run(std::string_view program, std::vector<std::string> args) const {
-    return testing::run_program(program, {std::move(args), "", dir.path().string(), {{"VESTREL_DRIVE_C", dir.path().string()}}});
+    return testing::run_program(program,
+                                {std::move(args), "", dir.path().string(), {{"VESTREL_DRIVE_C", dir.path().string()}}});
   }
   void caller(std::string_view name) const {
     std::string bytes = testing::read_file(dir.path() / "NODE1/DOOR.SYS");

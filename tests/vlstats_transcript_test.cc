@@ -223,9 +223,9 @@ TEST(VlstatsProgram, NoPageOfALongerRunIsLeft) {
     stale.push_back(stem + std::to_string(page) + ".ANS");
   }
   for (const std::string& name : stale) testing::write_file(board.dir / name, "an older page");
-  for (const char* kept : {"TOPDOO26.ANS", "TOPDOORS.TXT", "TOPDOOR6.HTM"}) testing::write_file(board.dir / kept, "not a page");
-  testing::RunResult result =
-      run_vlstats({"#2", "--text", "TOPDOORS.BBS", "--ansi", "TOPDOORS.ANS"}, board.dir.path());
+  for (const char* kept : {"TOPDOO26.ANS", "TOPDOORS.TXT", "TOPDOOR6.HTM"})
+    testing::write_file(board.dir / kept, "not a page");
+  testing::RunResult result = run_vlstats({"#2", "--text", "TOPDOORS.BBS", "--ansi", "TOPDOORS.ANS"}, board.dir.path());
   ASSERT_EQ(result.status, 0) << result.err;
   for (const std::string& name : stale) EXPECT_FALSE(fs::exists(board.dir.path() / name)) << name;
   for (const char* page : {"TOPDOORS.BBS", "TOPDOOR5.BBS", "TOPDOORS.ANS", "TOPDOOR5.ANS"}) {

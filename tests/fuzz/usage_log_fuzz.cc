@@ -29,8 +29,8 @@ struct Kept {
   bool operator==(const Kept& other) const {
     return when.year == other.when.year && when.month == other.when.month && when.day == other.when.day &&
            when.hour == other.when.hour && when.minute == other.when.minute && when.second == other.when.second &&
-           node == other.node && door_name == other.door_name && caller == other.caller &&
-           graphics == other.graphics && door == other.door;
+           node == other.node && door_name == other.door_name && caller == other.caller && graphics == other.graphics &&
+           door == other.door;
   }
 };
 
@@ -155,9 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const Ranked& entry = (*top)[i];
       FUZZ_CHECK(entry.plays >= 1);
       sum += entry.plays;
-      if (i == 0) FUZZ_CHECK(entry.rank == 1);
-      else FUZZ_CHECK(entry.plays <= (*top)[i - 1].plays &&
-                      entry.rank == (entry.plays == (*top)[i - 1].plays ? (*top)[i - 1].rank : static_cast<int>(i + 1)));
+      // Best first; as many plays as the one before share its rank.
+      const Ranked* before = i > 0 ? &(*top)[i - 1] : nullptr;
+      if (before) FUZZ_CHECK(entry.plays <= before->plays);
+      FUZZ_CHECK(entry.rank == (before && before->plays == entry.plays ? before->rank : static_cast<int>(i + 1)));
     }
     FUZZ_CHECK(sum == plays);
   }
