@@ -320,48 +320,53 @@ TEST(HostRecipes, EnigmaPreCommandWithAReplacedEnvironment) {
   std::vector<std::string> commands = values_of(menus, "cmd:");
   std::vector<std::string> pre_commands = values_of(menus, "preCmd:");
   std::vector<std::string> pre_args = values_of(menus, "preCmdArgs:");
-  ASSERT_EQ(types.size(), 2u);
-  ASSERT_EQ(pre_commands.size(), 2u);
-  ASSERT_EQ(pre_args.size(), 2u);
-  ASSERT_EQ(commands.size(), 2u);
-  EXPECT_EQ(types[0], "DOOR");
-  EXPECT_EQ(types[1], "DOOR32");
-  // The door menu's pages, and the bulletin.
+  // A door entry for each door of the sample board's list, in its order.
+  ASSERT_EQ(types.size(), 13u);
+  ASSERT_EQ(pre_commands.size(), types.size());
+  ASSERT_EQ(pre_args.size(), types.size());
+  ASSERT_EQ(commands.size(), types.size());
+  // The door menu's pages, and the bulletin's.
   std::vector<std::string> shown, bulletin;
   for (const std::string& art : values_of(menus, "art:"))
     (art.find("VESTREL") == std::string::npos ? bulletin : shown).push_back(art);
   ASSERT_EQ(shown.size(), 2u);
-  ASSERT_EQ(bulletin.size(), 1u);
+  ASSERT_FALSE(bulletin.empty());
+  // Doors and pages alike out of ENiGMA½'s menu history: back from the door
+  // menu after a door must not start the door again.
+  EXPECT_EQ(values_of(menus, "menuFlags: [ \"noHistory\" ]").size(), types.size());
+  EXPECT_EQ(values_of(menus, "config: { menuFlags: [ \"noHistory\" ] }").size(), shown.size() + bulletin.size());
+  EXPECT_EQ(values_of(board.recipe("doorsMainMenu.hjson"), "action:"), std::vector<std::string>{"@menu:vestrelPage1"});
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/home/enigma/vestrel");
   const std::string drop_dir = "/home/enigma/enigma-bbs/drop/node1/";
-  struct Door {
-    int number;
-    std::string drop_name, drop_bytes, caller;
-  };
-  const Door doors[] = {
-      {5, "DOOR.SYS", door_sys("Ada Lovelace", "\r\n"), "Ada Lovelace"},
-      // ENiGMA½ writes door32.sys, and has deleted the last door's DOOR.SYS.
-      {7, "door32.sys", door32_sys("Grace Hopper", "amazing_grace", "\r\n"), "Grace Hopper"},
-  };
-  for (std::size_t i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < types.size(); ++i) {
     SCOPED_TRACE(commands[i]);
-    board.write(drop_dir + doors[i].drop_name, doors[i].drop_bytes);
+    const int door = static_cast<int>(i) + 1;
+    // ENiGMA½ writes DOOR.SYS or door32.sys, and has deleted the last door's.
+    ASSERT_TRUE(types[i] == "DOOR" || types[i] == "DOOR32") << types[i];
+    const bool door32 = types[i] == "DOOR32";
+    const std::string caller = door32 ? "Grace Hopper" : "Ada Lovelace";
+    const std::string drop_name = door32 ? "door32.sys" : "DOOR.SYS";
+    board.write(drop_dir + drop_name, door32 ? door32_sys(caller, "amazing_grace", "\r\n") : door_sys(caller, "\r\n"));
     std::vector<std::string> args = json_strings(pre_args[i]);
     for (std::string& arg : args) arg = board.map(replace_all(arg, "{node}", "1"));
     // preCmd starts in the door's cwd, the directory of cmd; env: {} leaves it nothing.
     fs::path cwd = board.real(commands[i]).parent_path();
     fs::create_directories(cwd);
+    const std::string before = last_user(board, node_file[0], door);
     run_in(pre_commands[i], args, cwd, {});
-    expect_stamped_and_shown(board, node_file, doors[i].number, doors[i].caller, {shown[0]});
-    EXPECT_TRUE(fs::exists(board.real(shown[1])));
-    fs::remove(board.real(drop_dir + doors[i].drop_name));
+    if (before == "** OFF LINE **") {
+      EXPECT_EQ(last_user(board, node_file[0], door), before);
+    } else {
+      expect_stamped_and_shown(board, node_file, door, caller, {shown[door <= 10 ? 0 : 1]});
+    }
+    fs::remove(board.real(drop_dir + drop_name));
   }
   // After vledit, with no drop file left: the node alone rebuilds its menus.
   for (const std::string& page : shown) fs::remove(board.real(page));
   run_in(std::string(VESTREL_BIN) + "/vestrel", {"#01"}, board.real("/home/enigma/vestrel"), {});
   expect_stamped_and_shown(board, node_file, 7, "Grace Hopper", {shown[0]});
-  EXPECT_TRUE(fs::exists(board.real(shown[1])));
+  expect_stamped_and_shown(board, node_file, 12, "Grace Hopper", {shown[1]});
 
   // The scheduler's event: @execute: a program, with args, from anywhere.
   std::string events = board.recipe("events.hjson");
