@@ -361,9 +361,9 @@ def call(a):
         # A failing run: its line in vestrel.err, and the door still starts.
         c.send(main_row["typed"])
         c.settle(1.0)
-        node_file = board.node_file
-        os.rename(node_file, node_file + ".away")
-        os.mkdir(node_file)  # a node file that cannot be read, even by root
+        door_list = os.path.join(board.work, "vestrel.dat")
+        os.rename(door_list, door_list + ".away")
+        os.mkdir(door_list)  # a door list that cannot be read, even by root
         errors_before = len(board.errors())
         ran_before = len(board.ran())
         try:
@@ -371,9 +371,9 @@ def call(a):
             until(lambda: len(board.ran()) > ran_before, 20, c)
             c.settle(0.8)
         finally:
-            os.rmdir(node_file)
-            os.rename(node_file + ".away", node_file)
-        new_errors = board.errors()[errors_before:]
+            os.rmdir(door_list)
+            os.rename(door_list + ".away", door_list)
+        new_errors = [e for e in board.errors()[errors_before:] if " warning " not in e]
         checks.check("a failing run leaves its line in vestrel.err and the door still starts",
                      len(new_errors) == 1 and [r.split()[0] for r in board.ran()[ran_before:]] == [str(MODEL_DOOR)],
                      f"errors {new_errors}, ran {board.ran()[ran_before:]}")
@@ -395,6 +395,19 @@ def call(a):
         checks.check(f"key {bulletin['typed']}: the nightly bulletin shows its top doors on the first screen",
                      done.returncode == 0 and bool(top) and not any(RAW_CODE.search(l) for l in screen),
                      f"status {done.returncode} {done.stderr!r}\n" + "\n".join(screen))
+        # Paging on shows every page the job wrote, then the menu again.
+        back = to_prompt(c)
+        shown = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", c.text[c.mark:])
+        pages = sorted(f for f in os.listdir(os.path.dirname(written.group(1)))
+                       if re.fullmatch(re.escape(stem[:7]) + r"[0-9]*\.ans|" + re.escape(stem) + r"\.ans", f))
+        unseen = []
+        for page in pages:
+            text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", read(os.path.join(os.path.dirname(written.group(1)), page), "rb").decode("cp437"))
+            longest = max((l.strip() for l in text.splitlines()), key=lambda l: sum(ch.isalpha() for ch in l))
+            if longest not in shown:
+                unseen.append(page)
+        checks.check(f"key {bulletin['typed']} pages on through every page of the bulletin ({len(pages)}) back to the menu",
+                     back and pages and not unseen, f"not shown: {unseen}, back at the prompt: {back}")
     finally:
         c.close()
     return checks.summary()
