@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "builder/drop_file.h"
 #include "common/ansi_pages.h"
 #include "common/channels.h"
 #include "common/door_list.h"
@@ -347,7 +348,8 @@ class BoardCheck {
       return;
     }
     std::optional<FileTime> last = last_run(config);
-    if (last && *written + kDropFileAge < *last) {
+    // The run-time rule, against the node's last run instead of now.
+    if (last && *written + kDropFileFreshFor < *last) {
       add(where, "the drop file " + read + " was written " + span(*last - *written) +
                      " before this node's last run (its menus): the host writes it somewhere else, or that run was "
                      "a rebuild with no caller");

@@ -2,7 +2,6 @@
 // as a server's configuration test does before the server takes calls.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,10 +9,6 @@
 #include "common/file_system.h"
 
 namespace vestrel {
-
-// A drop file written this long before the node's last run (its menus) was
-// not written for that run's caller.
-inline constexpr std::chrono::minutes kDropFileAge{5};
 
 // One thing that will go wrong: the file and line it concerns, and what.
 struct Finding {
