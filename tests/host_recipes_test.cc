@@ -522,12 +522,12 @@ TEST(HostRecipes, WwivChainThroughTheShell) {
   std::vector<std::string> command = json_strings(values_of(board.recipe("chain.json"), "\"filename\":").at(0));
   ASSERT_EQ(command.size(), 1u);
   std::vector<std::string> printed = last_words_of_lines_with(board.recipe("doors-menu.txt"), "PrintFile ");
-  ASSERT_EQ(printed.size(), 3u) << "two pages and the bulletin";
+  ASSERT_EQ(printed.size(), 7u) << "two pages and the bulletin's five";
 
   std::vector<std::string> node_file = board.install_node_file("vlcfg.001", "/home/wwiv/vestrel");
   board.install_door("/home/wwiv/doors/lord");
-  // Every kind for each chain, door.sys (CR LF) before door32.sys (LF).
-  board.write(node_file[1], door_sys("Wendy Carlos", "\r\n"));
+  // Every kind for each chain, door.sys before door32.sys, LF alone on Linux.
+  board.write(node_file[1], door_sys("Wendy Carlos", "\n"));
   board.write("/home/wwiv/e/1/temp/door32.sys", door32_sys("Wendy Carlos", "wendy", "\n"));
   std::string line = replace_all(replace_all(command[0], "%N", "1"), "%R", node_file[1]);
   run_in("/bin/sh", {"-c", board.map(line)}, board.real("/home/wwiv"), kShellEnvironment);
