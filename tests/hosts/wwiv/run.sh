@@ -20,6 +20,8 @@ cleanup() {
     kill -TERM -- "-$wwivd_pid" 2>/dev/null || true
     for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 -- "-$wwivd_pid" 2>/dev/null || break; sleep 0.3; done
     kill -KILL -- "-$wwivd_pid" 2>/dev/null || true
+    # wwivd at times dies of its own on TERM (a crash in its shutdown): not the test's to report.
+    wait "$wwivd_pid" 2>/dev/null || true
   fi
   if [ -n "${KEEP_BOARD:-}" ]; then echo "board kept in $tmp"; else rm -rf "$tmp"; fi
 }
