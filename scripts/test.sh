@@ -10,7 +10,7 @@ declare -A about=(
   [normal]="the build and its whole suite"
   [package]="the .deb checked by lintian, installed, run from PATH and removed (as root)"
   [windows]="the Windows build and its suite under wine, then Linux and Windows nodes at once"
-  [sanitizers]="the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer"
+  [sanitizers]="the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, but what they cannot change"
   [fuzz]="a short smoke run of each fuzz target"
 )
 
@@ -45,9 +45,16 @@ stage_windows() {
 
 kill_sweeps='^(CrashSafety\.(VestrelKilledBeforeEachSystemCall|WithTheUsageLogKilledBeforeEachSystemCall|EachDirectorySynced|FailingRunKilledBeforeEachSystemCall)|Programs/Save(Killed|Traced)\.)'
 
-stage_sanitizers() {
-  cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON -DVESTREL_SANITIZE=ON >/dev/null
+# One instrumented build serves both stages: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the suite and the fuzz targets beside it.
+build_instrumented() {
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DBUILD_TESTING=ON \
+    -DVESTREL_SANITIZE=ON -DVESTREL_FUZZ=ON >/dev/null
   cmake --build build-asan -j2
+}
+
+stage_sanitizers() {
+  build_instrumented
   # A sanitizer's finding in a program that a test runs ends it with status 86,
   # which no test expects, so the finding cannot pass for an ordinary failure.
   # Left out, as the normal stage proves them and no sanitizer can change
@@ -56,13 +63,12 @@ stage_sanitizers() {
   # same runs, whole, are in the suite here).
   ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:exitcode=86 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j2 -LE once -E "$kill_sweeps"
+    ctest --test-dir build-asan --output-on-failure -j2 -LE 'once|fuzz' -E "$kill_sweeps"
 }
 
 stage_fuzz() {
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVESTREL_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j2
-  ctest --test-dir build-fuzz --output-on-failure -j2
+  build_instrumented
+  ctest --test-dir build-asan --output-on-failure -j2 -L fuzz
 }
 
 case "${1:-}" in

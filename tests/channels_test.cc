@@ -532,7 +532,7 @@ TEST(ChannelsDiskFull, AFailingWriteLeavesTheOldFileWhole) {
   ReplacementOnAFaultyDisk list("vestrel.dat", "old\r\n", 1, 100);
   auto& [dir, files, channels, path] = list;
   channels.write_text(1, std::string(511, 'x'));
-  auto failure = failure_of([&] { channels.write_line(1, "more"); });
+  auto failure = failure_of([&channels = channels] { channels.write_line(1, "more"); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->number(), 61);
   EXPECT_EQ(failure->message(), "Disk full");
@@ -547,7 +547,7 @@ TEST(ChannelsDiskFull, AFailingCloseLeavesTheOldFileWhole) {
   ReplacementOnAFaultyDisk menu("menu.ans", "old\r\n", 1, 10);
   auto& [dir, files, channels, path] = menu;
   channels.write_line(1, "a line longer than ten bytes");
-  auto failure = failure_of([&] { channels.close(1); });
+  auto failure = failure_of([&channels = channels] { channels.close(1); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->number(), 61);
   EXPECT_EQ(failure->file(), dir / "menu.ans");

@@ -69,6 +69,7 @@ void check_args(std::string_view tail) {
   RunKind kind = RunKind::kDoor;
   if (tail == "--HELP" || tail == "-H" || tail == "/?") kind = RunKind::kHelp;
   else if (tail == "--VERSION") kind = RunKind::kVersion;
+  else if (tail == "--CHECK") kind = RunKind::kCheck;
   else if (tail.empty()) kind = RunKind::kInit;
   else if (node_alone) kind = RunKind::kNode;
   FUZZ_CHECK(args.kind == kind);
