@@ -162,22 +162,26 @@ class BoardCheck {
         "text menu): every run of vestrel on this node fails");
   }
 
+  // A path on a drive this machine does not have: Linux fails the look, while
+  // Windows answers that the path is not there.
+  std::optional<std::string> on_missing_drive(std::string_view label, std::string_view path) {
+    if (!has_drive(path)) return std::nullopt;
+    bool drive_there = false;
+    try {
+      PathLook root = files_.look(std::string(path.substr(0, 2)) + "\\");
+      drive_there = root.exists && root.directory;
+    } catch (const Failure&) {
+    }
+    if (drive_there) return std::nullopt;
+    char letter = static_cast<char>(path[0] & ~0x20);
+    return "the " + std::string(label) + " " + std::string(path) + " is on drive " + std::string(1, letter) +
+           ":, which leads nowhere: " + drive_advice(letter);
+  }
+
   // Why a path leads nowhere, from the failure of a look at it.
   std::string nowhere(std::string_view label, std::string_view path, const Failure& failure) {
     if (failure.code() == FailureCode::kPathNotFound) {
-      if (has_drive(path)) {
-        bool drive_there = false;
-        try {
-          PathLook root = files_.look(std::string(path.substr(0, 2)) + "\\");
-          drive_there = root.exists && root.directory;
-        } catch (const Failure&) {
-        }
-        if (!drive_there) {
-          char letter = static_cast<char>(path[0] & ~0x20);
-          return "the " + std::string(label) + " " + std::string(path) + " is on drive " + std::string(1, letter) +
-                 ":, which leads nowhere: " + drive_advice(letter);
-        }
-      }
+      if (std::optional<std::string> drive = on_missing_drive(label, path)) return *drive;
       return "the " + std::string(label) + " " + std::string(path) +
              " leads nowhere: a directory on its way is not there";
     }
@@ -190,7 +194,14 @@ class BoardCheck {
       return std::nullopt;
     }
     try {
-      return files_.look(path);
+      PathLook found = files_.look(path);
+      if (!found.exists) {
+        if (std::optional<std::string> drive = on_missing_drive(label, path)) {
+          add(where, *drive);
+          return std::nullopt;
+        }
+      }
+      return found;
     } catch (const Failure& failure) {
       add(where, nowhere(label, path, failure));
       return std::nullopt;
