@@ -220,6 +220,17 @@ std::string without_seconds(std::string bytes) {
   return bytes;
 }
 
+// Where no node file is found, vestrel names the directory it looked in:
+// the board's own place on each system, left out of the comparison.
+std::string without_board_place(std::string err, const std::string& place) {
+  const std::string looked = "vestrel: no node file ";
+  for (std::size_t at = err.find(looked); at != std::string::npos; at = err.find(looked, at + 1)) {
+    if (err.compare(at + looked.size(), place.size(), place) == 0)
+      err.replace(at + looked.size(), place.size(), "<board>/");
+  }
+  return err;
+}
+
 struct Outcome {
   RunResult run;
   std::map<std::string, std::string> files;
@@ -242,9 +253,11 @@ TEST_P(Differential, BothBuildsWriteTheSameBytes) {
     Board board = maker.make();
     SCOPED_TRACE("board " + std::to_string(b) + " of group " + std::to_string(group) + "\n" + board.described);
     Outcome linux_side, windows_side;
+    std::string linux_place;
     for (int attempt = 0; attempt < 3; ++attempt) {
       testing::TempDir dir;
       fs::path linux_root = dir.path() / "linux", windows_root = dir.path() / "windows";
+      linux_place = linux_root.string() + "/";
       lay_out(linux_root, board);
       lay_out(windows_root, board);
       WineDrive wine_drive(drive, windows_root);
@@ -271,7 +284,8 @@ TEST_P(Differential, BothBuildsWriteTheSameBytes) {
     }
     EXPECT_EQ(linux_side.run.status, windows_side.run.status);
     EXPECT_BYTES_EQ(linux_side.run.out, windows_side.run.out);
-    EXPECT_BYTES_EQ(linux_side.run.err, windows_side.run.err);
+    EXPECT_BYTES_EQ(without_board_place(linux_side.run.err, linux_place),
+                    without_board_place(windows_side.run.err, std::string(1, drive) + ":\\"));
     std::string linux_names, windows_names;
     for (const auto& [name, bytes] : linux_side.files) linux_names += name + "\n";
     for (const auto& [name, bytes] : windows_side.files) windows_names += name + "\n";
