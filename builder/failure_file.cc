@@ -7,6 +7,7 @@
 
 #include "common/door_list.h"
 #include "common/number_text.h"
+#include "common/whole_file.h"
 
 namespace vestrel {
 
@@ -17,17 +18,12 @@ constexpr std::string_view kWarningWord = " warning";
 
 // The whole file; empty when there is none yet.
 Text whole_file(FileSystem& files, std::string_view path) {
-  std::unique_ptr<ReadableFile> file;
   try {
-    file = files.open_read(path);
+    return read_whole_file(files, path);
   } catch (const Failure& failure) {
     if (failure.code() == FailureCode::kFileNotFound) return {};
     throw;
   }
-  Text bytes;
-  char block[4096];
-  while (std::size_t got = file->read(block, sizeof block)) bytes.append(block, got);
-  return bytes;
 }
 
 // The lines of before and then lines, the oldest dropped whole until it fits.

@@ -496,7 +496,9 @@ TEST(HostRecipes, MysticDoorSysActionBeforeTheDoor) {
     int door = std::stoi(commands[i].key);
     EXPECT_EQ(last_user(board, node_file[0], door), callers[i]) << "the key's door is stamped";
     for (int other = 1; other <= 13; ++other) {
-      if (other != door) EXPECT_NE(last_user(board, node_file[0], other), callers[i]) << "door " << other;
+      if (other != door) {
+        EXPECT_NE(last_user(board, node_file[0], other), callers[i]) << "door " << other;
+      }
     }
     EXPECT_TRUE(fs::exists(board.real(text_dir + display_files[1] + ".ans")));
   }
