@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the build tools and builds the three programs into build/bin.
+# Installs the build tools and builds the five programs into build/bin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
