@@ -20,7 +20,9 @@ trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
 
 scripts/build-libpng-windows.sh
-cmake --preset windows -DBUILD_TESTING=ON "$@" >/dev/null
+# The zip's optimisation without the debug information, which no test reads
+# (and cpack strips from the zip).
+cmake --preset windows -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@" >/dev/null
 cmake --build build-win -j2
 # A program under wine now and then dies before its first line, with no
 # output at all; a second try tells that apart from a real failure, which
@@ -31,7 +33,11 @@ ctest --test-dir build-win --output-on-failure -j2 --repeat until-pass:2
 # Linux build is there (scripts/test.sh windows makes it). These tests skip
 # only without the Windows programs: a skip here would hide them.
 if [ -d build/tests ]; then
-  VESTREL_WINDOWS_BIN="$PWD/build-win/bin" ctest --test-dir build --output-on-failure -L windows | tee build-win/beside-linux.log
+  # The mixed nodes race each other on purpose and run alone; the rest, the
+  # same bytes from both builds, two at a time.
+  export VESTREL_WINDOWS_BIN="$PWD/build-win/bin"
+  { ctest --test-dir build --output-on-failure -L windows -R '^MixedNodes\.' &&
+    ctest --test-dir build --output-on-failure -L windows -E '^MixedNodes\.' -j2; } | tee build-win/beside-linux.log
   if grep -qE '\*\*\*Skipped|\[  SKIPPED \]' build-win/beside-linux.log; then
     echo "test-windows.sh: a test beside the Linux build was skipped" >&2
     exit 1
