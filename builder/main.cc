@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "builder/board_check.h"
+#include "builder/command_tail.h"
 #include "builder/run_driver.h"
 #include "common/command_args.h"
-#include "common/command_tail.h"
 #include "common/file_system.h"
 #include "common/program_arguments.h"
 #include "common/runtime.h"

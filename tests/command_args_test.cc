@@ -1,7 +1,7 @@
 // Door and node numbers from command tails, as a BBS batch file writes them.
 #include "common/command_args.h"
 
-#include "common/command_tail.h"
+#include "builder/command_tail.h"
 #include "common/node_config.h"
 #include "tests/test_util.h"
 

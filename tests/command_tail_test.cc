@@ -1,5 +1,5 @@
 // The command tail: leading blanks gone, a-z upper-cased, cut at a CR.
-#include "common/command_tail.h"
+#include "builder/command_tail.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The text menu on the sysop's terminal: colours and clearing through the
 // terminal, a prompt at each pause, and Q or Ctrl-C to stop.
-#include "common/terminal_form.h"
+#include "viewer/terminal_form.h"
 
 #include "tests/test_util.h"
 

@@ -9,11 +9,11 @@
 #include "common/failure.h"
 #include "common/html_form.h"
 #include "common/png_writer.h"
-#include "common/terminal_form.h"
 #include "common/whole_file.h"
 #include "viewer/caller_values.h"
 #include "viewer/menu_source.h"
 #include "viewer/rip_forms.h"
+#include "viewer/terminal_form.h"
 
 namespace vestrel {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/command_tail.h"
 #include "common/command_args.h"
-#include "common/command_tail.h"
 #include "common/node_config.h"
 #include "common/number_text.h"
 #include "common/text_to_number.h"

@@ -1,5 +1,5 @@
 // Showing the menu through the terminal seam.
-#include "common/terminal_form.h"
+#include "viewer/terminal_form.h"
 
 #include "common/pc_colours.h"
 

@@ -1,5 +1,5 @@
 // The command tail of a program's own command line.
-#include "common/command_tail.h"
+#include "builder/command_tail.h"
 
 namespace vestrel {
 
