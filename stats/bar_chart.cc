@@ -1,11 +1,10 @@
-// Drawing the bar chart: rectangles and 8 x 8 text on a canvas of PC colours.
+// Drawing the bar chart: bars and 8 x 8 text on a canvas of PC colours.
 #include "stats/bar_chart.h"
 
 #include <algorithm>
 
 #include "common/bitmap_font.h"
 #include "common/pc_colours.h"
-#include "common/png_writer.h"
 
 namespace vestrel {
 
@@ -22,38 +21,8 @@ constexpr int kDayBarWidth = 56;
 constexpr int kDayPitch = 80;
 constexpr const char* kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * height, kBlack) {}
-
-  void fill(int x, int y, int w, int h, std::uint8_t colour) {
-    for (int row = std::max(y, 0); row < std::min(y + h, height_); ++row) {
-      for (int column = std::max(x, 0); column < std::min(x + w, width_); ++column) {
-        pixels_[std::size_t(row) * width_ + column] = colour;
-      }
-    }
-  }
-
-  // Code page 437 bytes, cut where the canvas ends.
-  void text(int x, int y, std::string_view bytes, std::uint8_t colour) {
-    for (unsigned char c : bytes) {
-      for (int row = 0; row < kGlyph; ++row) {
-        std::uint8_t bits = bitmap_glyph_row(c, row);
-        for (int column = 0; column < kGlyph; ++column) {
-          if (bits & (0x80 >> column)) fill(x + column, y + row, 1, 1, colour);
-        }
-      }
-      x += kGlyph;
-    }
-  }
-
-  Chart chart() && { return Chart{width_, height_, std::move(pixels_)}; }
-
- private:
-  int width_;
-  int height_;
-  std::vector<std::uint8_t> pixels_;
-};
+// The canvas's box of a bar from its top left corner, width and height.
+Box bar(int x, int y, int width, int height) { return Box{x, y, x + width - 1, y + height - 1}; }
 
 // A heading and a blank row, the rows, a blank row.
 int top_part_height(std::size_t rows) {
@@ -62,20 +31,20 @@ int top_part_height(std::size_t rows) {
 constexpr int kUpwardPartHeight = 2 * kRowHeight + kTallestUpward + kRowHeight + kRowHeight;
 
 // A heading, then a bar across for each entry, its plays after it.
-int draw_top(Canvas& canvas, int y, const std::string& heading, const std::vector<Ranked>& top, std::uint8_t colour,
-             std::string_view none) {
-  canvas.text(kMargin, y, heading, kYellow);
+int draw_top(PixelCanvas& canvas, int y, const std::string& heading, const std::vector<Ranked>& top,
+             std::uint8_t colour, std::string_view none) {
+  canvas.bitmap_text(kMargin, y, heading, 1, kYellow);
   y += 2 * kRowHeight;
   long largest = top.empty() ? 0 : top.front().plays;
   for (const Ranked& entry : top) {
-    canvas.text(kMargin, y, std::string_view(entry.name).substr(0, kNameColumns), kLightGrey);
+    canvas.bitmap_text(kMargin, y, std::string_view(entry.name).substr(0, kNameColumns), 1, kLightGrey);
     int length = bar_pixels(entry.plays, largest, kLongestAcross);
-    canvas.fill(kBarsLeft, y, length, kGlyph, colour);
-    canvas.text(kBarsLeft + length + kGlyph, y, std::to_string(entry.plays), kWhite);
+    canvas.fill(bar(kBarsLeft, y, length, kGlyph), colour);
+    canvas.bitmap_text(kBarsLeft + length + kGlyph, y, std::to_string(entry.plays), 1, kWhite);
     y += kRowHeight;
   }
   if (top.empty()) {
-    canvas.text(kMargin, y, none, kLightGrey);
+    canvas.bitmap_text(kMargin, y, none, 1, kLightGrey);
     y += kRowHeight;
   }
   return y + kRowHeight;
@@ -83,17 +52,17 @@ int draw_top(Canvas& canvas, int y, const std::string& heading, const std::vecto
 
 // A heading, then bars upward on one base line, a label under each.
 template <std::size_t N>
-int draw_upward(Canvas& canvas, int y, const std::string& heading, const std::array<long, N>& values,
+int draw_upward(PixelCanvas& canvas, int y, const std::string& heading, const std::array<long, N>& values,
                 const std::vector<std::string>& labels, int pitch, int bar_width, std::uint8_t colour) {
-  canvas.text(kMargin, y, heading, kYellow);
+  canvas.bitmap_text(kMargin, y, heading, 1, kYellow);
   y += 2 * kRowHeight;
   int base = y + kTallestUpward;
   long largest = *std::max_element(values.begin(), values.end());
   for (std::size_t i = 0; i < N; ++i) {
     int x = kMargin + static_cast<int>(i) * pitch;
     int height = bar_pixels(values[i], largest, kTallestUpward);
-    canvas.fill(x, base - height, bar_width, height, colour);
-    canvas.text(x, base + kGlyph / 2, labels[i], kLightGrey);
+    canvas.fill(bar(x, base - height, bar_width, height), colour);
+    canvas.bitmap_text(x, base + kGlyph / 2, labels[i], 1, kLightGrey);
   }
   return base + kRowHeight + kRowHeight;
 }
@@ -106,15 +75,15 @@ int bar_pixels(long value, long largest, int longest) {
   return std::clamp(length, 1, longest);
 }
 
-Chart bar_chart(const UsageTally& tally, std::size_t top, const std::string& period) {
+PixelCanvas bar_chart(const UsageTally& tally, std::size_t top, const std::string& period) {
   std::string n = std::to_string(top);
   int height = kMargin + 2 * kRowHeight + top_part_height(tally.top_doors.size());
   if (tally.from_log) height += top_part_height(tally.top_callers.size()) + 2 * kUpwardPartHeight;
   height += kMargin;
-  Canvas canvas(kChartWidth, height);
+  PixelCanvas canvas(kChartWidth, height);
 
   int y = kMargin;
-  canvas.text(kMargin, y, tally.from_log ? period : "All time, from the door list's counts", kWhite);
+  canvas.bitmap_text(kMargin, y, tally.from_log ? period : "All time, from the door list's counts", 1, kWhite);
   y += 2 * kRowHeight;
   y = draw_top(canvas, y, "Top " + n + " Doors", tally.top_doors, kDoorBarColour, "No door was played.");
   if (tally.from_log) {
@@ -126,9 +95,9 @@ Chart bar_chart(const UsageTally& tally, std::size_t top, const std::string& per
                     std::vector<std::string>(std::begin(kDayNames), std::end(kDayNames)), kDayPitch, kDayBarWidth,
                     kDayBarColour);
   }
-  return std::move(canvas).chart();
+  return canvas;
 }
 
-std::string bar_chart_png(const Chart& chart) { return png_bytes(chart.pixels, chart.width, chart.height); }
+std::string bar_chart_png(const PixelCanvas& chart) { return chart.png(); }
 
 }  // namespace vestrel

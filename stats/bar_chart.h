@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "common/pixel_canvas.h"
 #include "stats/usage_tally.h"
 
 namespace vestrel {
@@ -26,17 +26,11 @@ inline constexpr std::uint8_t kDayBarColour = 13;     // light magenta
 // and one pixel at least for any play.
 int bar_pixels(long value, long largest, int longest);
 
-struct Chart {
-  int width = kChartWidth;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;  // colour numbers, row by row
-};
-
 // Names are drawn as the glyphs of their bytes: in a picture they can be
 // nothing else. Without a log, the top doors and the unplayed count only.
-Chart bar_chart(const UsageTally& tally, std::size_t top, const std::string& period);
+PixelCanvas bar_chart(const UsageTally& tally, std::size_t top, const std::string& period);
 
 // The chart's PNG file.
-std::string bar_chart_png(const Chart& chart);
+std::string bar_chart_png(const PixelCanvas& chart);
 
 }  // namespace vestrel

@@ -60,7 +60,7 @@ class RipScene {
   }
 
   void clear_screen(const RipCommand&) {
-    viewport_ = Box{};
+    viewport_ = kRipScreen;
     page_.canvas.set_clip(viewport_);
     page_.canvas.clear(kBlack);
   }
@@ -258,7 +258,7 @@ class RipScene {
 
   RipWarnings& warnings_;
   DrawnPage page_;
-  Box viewport_;
+  Box viewport_ = kRipScreen;
   FontStyle font_;
   ButtonStyle style_;
   int colour_ = kWhite;
