@@ -1,37 +1,30 @@
-// Reading vlstats's arguments by one table of its options.
+// vlstats's arguments: its table of options and what each means.
 #include "stats/stats_options.h"
 
 #include <algorithm>
 #include <charconv>
 
 #include "common/command_args.h"
+#include "common/program_arguments.h"
 
 namespace vestrel {
 
 namespace {
 
-enum class Takes { kNothing, kNumber, kMonth, kFile };
-
-struct Option {
-  std::string_view name;
-  Takes takes;
-  std::string_view value_name;
-  std::string_view help;
+constexpr LongOption kOptions[] = {
+    {"--days", "N", "count the last N days, today included"},
+    {"--this-month", "", "count this month's days"},
+    {"--month", "YYYY-MM", "count that month's days"},
+    {"--all", "", "count every day the log holds (the default)"},
+    {"--top", "N", "list the top N doors and callers (10; 1 to 100)"},
+    {"--log", "FILE", "count that log instead of the work directory's vestrel.log"},
+    {"--text", "FILE", "write the bulletin in the host's @-codes, framed like the text menu, a page a file"},
+    {"--ansi", "FILE", "write the bulletin as ANSI files, a page a file"},
+    {"--html", "FILE", "write the bulletin as one self-contained web page"},
+    {"--png", "FILE", "draw the top doors and callers, hours and days as a PNG bar chart"},
 };
 
-constexpr Option kOptions[] = {
-    {"--days", Takes::kNumber, "N", "count the last N days, today included"},
-    {"--this-month", Takes::kNothing, "", "count this month's days"},
-    {"--month", Takes::kMonth, "YYYY-MM", "count that month's days"},
-    {"--all", Takes::kNothing, "", "count every day the log holds (the default)"},
-    {"--top", Takes::kNumber, "N", "list the top N doors and callers (10; 1 to 100)"},
-    {"--log", Takes::kFile, "FILE", "count that log instead of the work directory's vestrel.log"},
-    {"--text", Takes::kFile, "FILE",
-     "write the bulletin in the host's @-codes, framed like the text menu, a page a file"},
-    {"--ansi", Takes::kFile, "FILE", "write the bulletin as ANSI files, a page a file"},
-    {"--html", Takes::kFile, "FILE", "write the bulletin as one self-contained web page"},
-    {"--png", Takes::kFile, "FILE", "draw the top doors and callers, hours and days as a PNG bar chart"},
-};
+constexpr std::size_t kHelpColumn = 20;
 
 std::optional<int> whole_number(std::string_view text) {
   int value = 0;
@@ -53,7 +46,7 @@ ParsedStatsArgs only(StatsMode mode) {
 }
 
 // The option's value into the options; a reason when it is no such value.
-std::optional<std::string> take(const Option& option, std::string_view value, StatsOptions& options,
+std::optional<std::string> take(const LongOption& option, std::string_view value, StatsOptions& options,
                                 bool& period_given) {
   std::string name(option.name);
   auto set_period = [&](PeriodChoice choice) -> std::optional<std::string> {
@@ -104,42 +97,23 @@ ParsedStatsArgs parse_stats_options(std::span<const std::string> args) {
   StatsOptions options;
   bool node_given = false;
   bool period_given = false;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (!options_ended && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--help" || arg == "-h") return only(StatsMode::kHelp);
-      if (arg == "--version") return only(StatsMode::kVersion);
-      std::string_view name = arg.substr(0, arg.find('='));
-      const Option* option = nullptr;
-      for (const Option& known : kOptions) {
-        if (known.name == name) option = &known;
-      }
-      if (!option) return refuse("unknown option " + std::string(arg));
-      bool inline_value = name.size() < arg.size();
-      std::string_view value;
-      if (option->takes == Takes::kNothing) {
-        if (inline_value) return refuse(std::string(name) + " takes no value");
-      } else if (inline_value) {
-        value = arg.substr(name.size() + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return refuse(std::string(name) + " needs " + std::string(option->value_name));
-      }
-      if (std::optional<std::string> reason = take(*option, value, options, period_given)) return refuse(*reason);
-      continue;
-    }
+  OptionMeanings meanings;
+  meanings.option = [&](const LongOption& option, std::optional<std::string_view> value) -> Refusal {
+    if (!value && !option.value_name.empty()) return needs_value(option);
+    return take(option, value.value_or(""), options, period_given);
+  };
+  meanings.operand = [&](std::string_view arg, bool) -> Refusal {
     // "#nn" names the node as vestrel reads it.
-    if (arg.empty() || arg[0] != '#') return refuse("not an option nor a node (#nn): " + std::string(arg));
-    if (node_given) return refuse("more than one node named: " + std::string(arg));
+    if (arg.empty() || arg[0] != '#') return "not an option nor a node (#nn): " + std::string(arg);
+    if (node_given) return "more than one node named: " + std::string(arg);
     node_given = true;
     options.node = node_number(arg);
-  }
+    return std::nullopt;
+  };
+  ArgumentsRead read = read_arguments(args, kOptions, meanings);
+  if (read.refusal) return refuse(std::move(*read.refusal));
+  if (read.asked == Asked::kHelp) return only(StatsMode::kHelp);
+  if (read.asked == Asked::kVersion) return only(StatsMode::kVersion);
   return {options, {}};
 }
 
@@ -152,15 +126,7 @@ std::string stats_usage_text() {
       "file vlcfg.0nn of the current directory names (node 1 when no node is\n"
       "named), or the door list's own counts while there is no log.\n"
       "With no FILE option it shows the bulletin as plain text.\n\n";
-  for (const Option& option : kOptions) {
-    std::string left = "  " + std::string(option.name);
-    if (!option.value_name.empty()) left += " " + std::string(option.value_name);
-    if (left.size() < 20) left.resize(20, ' ');
-    else left += "\n" + std::string(20, ' ');
-    text += left + std::string(option.help) + "\n";
-  }
-  text += "  -h, --help        show this text\n";
-  text += "  --version         show the version\n";
+  text += options_usage(kOptions, kHelpColumn);
   return text;
 }
 

@@ -1,7 +1,10 @@
-// Reading vlview's arguments by the tables of its modes and flags.
+// vlview's arguments: what its modes and flags mean.
 #include "viewer/view_options.h"
 
+#include <array>
+
 #include "common/command_args.h"
+#include "common/program_arguments.h"
 
 namespace vestrel {
 
@@ -15,19 +18,24 @@ ParsedArgs only(ViewMode mode) {
 
 ParsedArgs refuse(std::string reason) { return ParsedArgs{std::nullopt, UsageError{std::move(reason)}}; }
 
-const ModeOption* find_mode(std::string_view name) {
-  for (const ModeOption& option : kModeOptions) {
-    if (option.name == name) return &option;
-  }
-  return nullptr;
+// The modes, then the flags, as one table to read the arguments by.
+constexpr std::size_t kModes = std::size(kModeOptions);
+constexpr auto kOptions = [] {
+  std::array<LongOption, kModes + std::size(kFlagOptions)> options{};
+  std::size_t n = 0;
+  for (const ModeOption& mode : kModeOptions) options[n++] = {mode.name, mode.output_name, mode.help};
+  // A flag is its whole argument: "--fill=yes" is no flag.
+  for (const FlagOption& flag : kFlagOptions) options[n++] = {flag.name, "", flag.help, true};
+  return options;
+}();
+
+std::size_t place_of(const LongOption& option) { return static_cast<std::size_t>(&option - kOptions.data()); }
+
+const ModeOption* mode_of(const LongOption& option) {
+  return place_of(option) < kModes ? &kModeOptions[place_of(option)] : nullptr;
 }
 
-const FlagOption* find_flag(std::string_view name) {
-  for (const FlagOption& option : kFlagOptions) {
-    if (option.name == name) return &option;
-  }
-  return nullptr;
-}
+constexpr std::size_t kHelpColumn = 24;
 
 }  // namespace
 
@@ -35,51 +43,44 @@ ParsedArgs parse_view_options(std::span<const std::string> args) {
   ViewOptions options;
   const ModeOption* chosen = nullptr;
   bool source_given = false;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    bool is_option = !options_ended && arg.size() > 1 && arg[0] == '-';
-    if (is_option) {
-      if (arg == "--") {
-        options_ended = true;
-        continue;
-      }
-      if (arg == "--help" || arg == "-h") return only(ViewMode::kHelp);
-      if (arg == "--version") return only(ViewMode::kVersion);
-      if (const FlagOption* flag = find_flag(arg)) {
-        options.*(flag->flag) = true;
-        continue;
-      }
-      std::string_view name = arg.substr(0, arg.find('='));
-      const ModeOption* mode = find_mode(name);
-      if (!mode) return refuse("unknown option " + std::string(arg));
-      if (chosen && chosen != mode) {
-        return refuse(std::string(chosen->name) + " and " + std::string(mode->name) + " cannot be given together");
-      }
-      chosen = mode;
-      bool inline_value = name.size() < arg.size();
-      if (mode->output_name.empty()) {
-        if (inline_value) return refuse(std::string(name) + " takes no value");
-        continue;
-      }
-      if (inline_value) {
-        options.output = arg.substr(name.size() + 1);
-      } else if (i + 1 < args.size()) {
-        options.output = args[++i];
-      }
-      if (options.output.empty()) return refuse(std::string(name) + " needs " + std::string(mode->output_name));
-      continue;
+  OptionMeanings meanings;
+  meanings.met = [&](const LongOption& option) -> Refusal {
+    const ModeOption* mode = mode_of(option);
+    if (!mode) return std::nullopt;
+    if (chosen && chosen != mode) {
+      return std::string(chosen->name) + " and " + std::string(mode->name) + " cannot be given together";
     }
-    if (source_given) return refuse("more than one menu named: " + std::string(arg));
+    chosen = mode;
+    return std::nullopt;
+  };
+  meanings.option = [&](const LongOption& option, std::optional<std::string_view> value) -> Refusal {
+    const ModeOption* mode = mode_of(option);
+    if (!mode) {
+      options.*(kFlagOptions[place_of(option) - kModes].flag) = true;
+      return std::nullopt;
+    }
+    if (mode->output_name.empty()) return std::nullopt;
+    // With no value at the end, the output named before stands.
+    if (value) options.output = std::string(*value);
+    if (options.output.empty()) return needs_value(option);
+    return std::nullopt;
+  };
+  meanings.operand = [&](std::string_view arg, bool options_ended) -> Refusal {
+    if (source_given) return "more than one menu named: " + std::string(arg);
     source_given = true;
     // "#nn" names a node as vestrel reads it; anything else is a file.
     if (!options_ended && !arg.empty() && arg[0] == '#') {
       options.node = node_number(arg);
     } else {
-      if (arg.empty()) return refuse("an empty file name");
+      if (arg.empty()) return "an empty file name";
       options.file = std::string(arg);
     }
-  }
+    return std::nullopt;
+  };
+  ArgumentsRead read = read_arguments(args, kOptions, meanings);
+  if (read.refusal) return refuse(std::move(*read.refusal));
+  if (read.asked == Asked::kHelp) return only(ViewMode::kHelp);
+  if (read.asked == Asked::kVersion) return only(ViewMode::kVersion);
   if (chosen) {
     options.mode = chosen->mode;
     options.menu = chosen->menu;
@@ -95,22 +96,7 @@ std::string usage_text() {
       "#nn reads the node file vlcfg.0nn of the current directory\n"
       "(node 1 when no node is named); FILE is a menu file itself.\n"
       "Piped, the text menu comes out as its ANSI pages, one after another.\n\n";
-  auto add = [&text](std::string left, std::string_view help) {
-    left = "  " + left;
-    if (left.size() < 24) left.resize(24, ' ');
-    else left += "\n" + std::string(24, ' ');
-    text += left;
-    text += help;
-    text += '\n';
-  };
-  for (const ModeOption& option : kModeOptions) {
-    std::string left(option.name);
-    if (!option.output_name.empty()) left += " " + std::string(option.output_name);
-    add(left, option.help);
-  }
-  for (const FlagOption& option : kFlagOptions) add(std::string(option.name), option.help);
-  add("-h, --help", "show this text");
-  add("--version", "show the version");
+  text += options_usage(kOptions, kHelpColumn);
   return text;
 }
 
