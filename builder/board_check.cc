@@ -2,10 +2,8 @@
 #include "builder/board_check.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <set>
-#include <system_error>
 
 #include "builder/drop_file.h"
 #include "common/ansi_pages.h"
@@ -436,12 +434,10 @@ std::vector<Finding> check_board(FileSystem& files, const std::vector<std::strin
 
 std::vector<std::string> node_files_here() {
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    std::string name = entry.path().filename().string();
+  for (std::string& name : system_file_system().names_in(".")) {
     std::string start = name.substr(0, 6);
     std::transform(start.begin(), start.end(), start.begin(), lower);
-    if (start == "vlcfg.") names.push_back(name);
+    if (start == "vlcfg.") names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   return names;

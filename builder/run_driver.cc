@@ -1,12 +1,8 @@
 // The menu builder's main procedure.
 #include "builder/run_driver.h"
 
-#include <chrono>
-#include <exception>
-#include <filesystem>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "builder/drop_file.h"
@@ -59,7 +55,7 @@ void build_menus(Runtime& runtime, const CommandArgs& args, Findings& found) {
     Text drop_path = drop_file_to_read(runtime.files, config.drop_file_path);
     drop = adjust_drop_file(runtime.channels, console, args, drop_path);
     // From what was read: the checks cost no look at the disk.
-    found.warnings = drop_file_warnings(drop, drop_path, args, node_file, std::chrono::system_clock::now());
+    found.warnings = drop_file_warnings(drop, drop_path, args, node_file, runtime.files.now());
   }
 
   // Held through the menus too: menus that nodes share never go back to an older list.
@@ -98,14 +94,9 @@ void trap(Runtime& runtime, Findings& found, const Failure& failure) {
 
 // The node file as the system names it here, for a sysop to find where
 // the host started vestrel; as it is when the system cannot say.
-Text where_looked_for(const Text& node_file) {
-  try {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(node_file, error);
-    if (!error) return path.string();
-  } catch (const std::exception&) {
-  }
-  return node_file;
+Text where_looked_for(FileSystem& files, const Text& node_file) {
+  Text path = files.full_path(node_file);
+  return path.empty() ? node_file : path;
 }
 
 // Each finding on the error stream and as a line of the failure file, with
@@ -129,7 +120,7 @@ void report(Runtime& runtime, const CommandArgs& args, const Findings& found, st
   if (found.failure && found.failure->code() == FailureCode::kFileNotFound && found.failure->file() == node_file) {
     // Not where the host started vestrel: that directory is no board's.
     err.append("vestrel: no node file ")
-        .append(where_looked_for(node_file))
+        .append(where_looked_for(runtime.files, node_file))
         .append(", so no vestrel.err either: start vestrel in the directory of the node files, ")
         .append("or see the node (#nn) in the host's command\n");
   }

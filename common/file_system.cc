@@ -615,6 +615,27 @@ class RuledFileSystem : public FileSystem {
 
   void remember_directories(bool on) override { seen_.remember(on); }
 
+  std::string full_path(std::string_view path) override { return calls_.absolute(std::string(path)); }
+
+  std::string real_directory_of(std::string_view path) override {
+    std::string full = calls_.absolute(std::string(path));
+    std::size_t cut = full.rfind(calls_.separator());
+    if (cut == std::string::npos) return full;
+    std::string dir = full.substr(0, cut);
+    // A root keeps its separator: "/", "C:\".
+    if (dir.empty() || dir.back() == ':') dir = full.substr(0, cut + 1);
+    std::string real = calls_.link_target(dir);
+    return real.empty() ? dir : real;
+  }
+
+  std::vector<std::string> names_in(std::string_view directory) override {
+    std::vector<std::string> names = calls_.entries(std::string(directory)).value_or(std::vector<std::string>{});
+    std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
+    return names;
+  }
+
+  FileTime now() override { return calls_.now(); }
+
  private:
   std::string join(const std::string& dir, std::string_view name) const { return join_path(calls_, dir, name); }
 
@@ -851,6 +872,15 @@ std::unique_ptr<ReadableFile> FileSystem::open_read_as_found(std::string_view) {
 bool FileSystem::lock_free_beside(std::string_view, std::string_view) {
   throw Failure(FailureCode::kIllegalFunctionCall);
 }
+
+std::string FileSystem::full_path(std::string_view path) { return system_file_system().full_path(path); }
+std::string FileSystem::real_directory_of(std::string_view path) {
+  return system_file_system().real_directory_of(path);
+}
+std::vector<std::string> FileSystem::names_in(std::string_view directory) {
+  return system_file_system().names_in(directory);
+}
+FileTime FileSystem::now() { return system_file_system().now(); }
 
 std::string path_in(std::string_view directory, std::string_view name) {
   std::size_t last = directory.find_last_of("\\/");

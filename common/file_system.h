@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/file_time.h"
 
 namespace vestrel {
 
-// When a file was last written, as the system keeps it (to 100 ns on Windows).
-using FileTime = std::chrono::sys_time<std::chrono::nanoseconds>;
+class PlatformFiles;
 
 class ReadableFile {
  public:
@@ -106,6 +108,21 @@ class FileSystem {
   // the directories on its paths) is kept and not looked at again: for a
   // short run, which alone changes its directories while it lasts.
   virtual void remember_directories(bool /*on*/) {}
+
+  // What a program tells a sysop of the machine it runs on, not of a DOS
+  // path's file. A file system that knows no better answers as the
+  // machine's own.
+  // The path from the root, as this system names it: a relative one from
+  // the current directory; "" when the system cannot say.
+  virtual std::string full_path(std::string_view path);
+  // The directory a file at the path lies in, or would be made in, from the
+  // root with every link on the way followed.
+  virtual std::string real_directory_of(std::string_view path);
+  // The names in a directory of this system, "." and ".." left out; none
+  // where it cannot be listed.
+  virtual std::vector<std::string> names_in(std::string_view directory);
+  // The time a file written now would carry: what a file's age is told from.
+  virtual FileTime now();
 };
 
 // A run's memory of directories, for as long as it lives.
@@ -123,6 +140,9 @@ class RememberedDirectories {
 // The machine's own file system: DOS paths mapped onto POSIX ones, or on
 // Windows the DOS paths themselves.
 FileSystem& system_file_system();
+
+// The file rules over the calls given: for tests that make a call fail.
+std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls);
 
 // The path of name in directory, separated as the directory already is
 // ("C:\DOORS" or "/srv/bbs/doors"), with a backslash, as node files are

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "common/failure.h"
 #include "common/platform_files.h"
@@ -184,6 +185,16 @@ class PosixFiles : public PlatformFiles {
     std::free(real);
     return result;
   }
+  std::string absolute(const std::string& path) override {
+    if (path.empty()) return {};
+    if (path[0] == '/') return path;
+    char* current = getcwd(nullptr, 0);
+    if (!current) return {};
+    std::string result = current;
+    std::free(current);
+    if (result.back() != '/') result += '/';
+    return result + path;
+  }
 
   Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
     int fd = again([&] { return ::open(path.c_str(), flags_of(how) | O_CLOEXEC, 0666); });
@@ -204,6 +215,12 @@ class PosixFiles : public PlatformFiles {
     if (fd < 0) return;
     fsync(fd);
     ::close(fd);
+  }
+
+  FileTime now() override {
+    timespec at{};
+    clock_gettime(CLOCK_REALTIME, &at);
+    return FileTime(std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec));
   }
 
   std::uint64_t process_id() override { return static_cast<std::uint64_t>(getpid()); }

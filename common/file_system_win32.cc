@@ -157,6 +157,13 @@ std::string full_path(const wchar_t* path) {
   return narrow(std::wstring_view(full, size));
 }
 
+// FILETIME counts 100 ns from 1601; the system clock counts from 1970.
+FileTime file_time_of(const FILETIME& time) {
+  constexpr long long kTicksFrom1601To1970 = 116444736000000000LL;
+  long long ticks = (static_cast<long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return FileTime(std::chrono::nanoseconds((ticks - kTicksFrom1601To1970) * 100));
+}
+
 class WindowsFiles : public PlatformFiles {
  public:
   char separator() const override { return '\\'; }
@@ -183,11 +190,7 @@ class WindowsFiles : public PlatformFiles {
     found.directory = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     found.mode = data.dwFileAttributes;
     found.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    // FILETIME counts 100 ns from 1601; the system clock counts from 1970.
-    constexpr long long kTicksFrom1601To1970 = 116444736000000000LL;
-    long long ticks =
-        (static_cast<long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    found.written = FileTime(std::chrono::nanoseconds((ticks - kTicksFrom1601To1970) * 100));
+    found.written = file_time_of(data.ftLastWriteTime);
     return found;
   }
   // A directory's read-only attribute keeps nothing out of it.
@@ -222,6 +225,18 @@ class WindowsFiles : public PlatformFiles {
     return narrow(std::wstring_view(name.data(), size));
   }
   std::string link_target(const std::string&) override { return {}; }
+  // Of any path, however long: "." and ".." taken out, separators made backslashes.
+  std::string absolute(const std::string& path) override {
+    if (path.empty()) return {};
+    std::wstring name = wide(path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+      DWORD size = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+      if (size == 0) return {};
+      if (size < full.size()) return narrow(std::wstring_view(full.data(), size));
+      full.resize(size);
+    }
+  }
 
   Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
     Way way = way_of(how);
@@ -242,6 +257,12 @@ class WindowsFiles : public PlatformFiles {
   }
   // MOVEFILE_WRITE_THROUGH made each move durable.
   void sync_directory(const std::string&) override {}
+
+  FileTime now() override {
+    FILETIME at{};
+    GetSystemTimePreciseAsFileTime(&at);
+    return file_time_of(at);
+  }
 
   std::uint64_t process_id() override { return GetCurrentProcessId(); }
   bool process_ended(std::uint64_t id) override {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/failure.h"
-#include "common/file_system.h"
+#include "common/file_time.h"
 
 namespace vestrel {
 
@@ -112,8 +112,12 @@ class PlatformFiles {
   virtual bool may_write(const std::string& path, const PathStatus& status) = 0;
   // One name for one file however a path spells it.
   virtual std::string identity(const std::string& path, const PathStatus& status) = 0;
-  // The file a link names, "" when there is none.
+  // The path with every link on the way followed; "" where it leads nowhere
+  // or where the rules follow no links (Windows).
   virtual std::string link_target(const std::string& path) = 0;
+  // The path from the root as the system's own absolute path gives it: a
+  // relative one from the current directory; "" when the system cannot say.
+  virtual std::string absolute(const std::string& path) = 0;
 
   // The file opened as asked, or the error that kept it shut.
   virtual Opened open(const std::string& path, OpenFor how, const PathStatus& like) = 0;
@@ -125,6 +129,9 @@ class PlatformFiles {
   // The names of the directory reach the disk.
   virtual void sync_directory(const std::string& dir) = 0;
 
+  // The time a file written now would carry.
+  virtual FileTime now() = 0;
+
   virtual std::uint64_t process_id() = 0;
   virtual bool process_ended(std::uint64_t id) = 0;
   // Marks this system's process numbers in temporary names, so that a node
@@ -133,8 +140,5 @@ class PlatformFiles {
 };
 
 PlatformFiles& system_platform_files();
-
-// The file rules over the calls given: for tests that make a call fail.
-std::unique_ptr<FileSystem> file_system_over(PlatformFiles& calls);
 
 }  // namespace vestrel

@@ -1,7 +1,6 @@
 // The editor driver: start-up and loading, the listing loop, the exit with save.
 #include "editor/editor.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -42,9 +41,8 @@ DoorList load_doors(Runtime& runtime, std::string_view door_list_path) {
   // A sysop in the wrong directory must see this before anything is saved there.
   bool is_new = !list_exists(runtime.files, door_list_path);
   if (is_new) {
-    namespace fs = std::filesystem;
-    std::string dir = fs::weakly_canonical(fs::absolute(fs::path(door_list_path))).parent_path().string();
-    console.write_line("No vestrel.dat here: starting a new door list in " + dir);
+    console.write_line("No vestrel.dat here: starting a new door list in " +
+                       runtime.files.real_directory_of(door_list_path));
   }
   console.write("Vestrel Edit AT Work.....");
   WholeDoors read;

@@ -135,6 +135,9 @@ class FailingCalls : public PlatformFiles {
   std::string link_target(const std::string& path) override {
     return call([&] { return real_.link_target(path); });
   }
+  std::string absolute(const std::string& path) override {
+    return call([&] { return real_.absolute(path); });
+  }
   Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
     Opened opened = call([&] { return real_.open(path, how, like); });
     opened.file = wrapped(std::move(opened.file));
@@ -148,6 +151,7 @@ class FailingCalls : public PlatformFiles {
   }
   // The platform tells nothing of this one.
   void sync_directory(const std::string& dir) override { real_.sync_directory(dir); }
+  FileTime now() override { return real_.now(); }
   std::uint64_t process_id() override { return real_.process_id(); }
   bool process_ended(std::uint64_t id) override { return real_.process_ended(id); }
   std::string_view process_mark() const override { return real_.process_mark(); }
@@ -504,6 +508,63 @@ TEST(FileSystemListing, ADirectoryLongerThanOneReadIsListedWhole) {
     EXPECT_NO_THROW(channels.open(dir / upper, OpenMode::kReading, 1)) << upper;
     channels.close(1);
   }
+}
+
+// What the programs tell a sysop of the machine is what the standard
+// library tells: the path a relative one stands for, the real directory a
+// new file would go to, the names in a directory, and the time now.
+TEST(FileSystemMachine, FullPathIsTheSystemsAbsolutePath) {
+  TempDir dir;
+  for (std::string path :
+       {std::string("vlcfg.007"), std::string("NODE1/DOOR.SYS"), std::string("../vlcfg.001"), dir / "vlcfg.001"}) {
+    EXPECT_EQ(system_file_system().full_path(path), std::filesystem::absolute(path).string()) << path;
+  }
+}
+
+TEST(FileSystemMachine, RealDirectoryIsWhereANewFileGoes) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "sub");
+  std::vector<std::string> paths = {"vestrel.dat", dir / "vestrel.dat", (dir.path() / "sub" / "vestrel.dat").string(),
+                                    (dir.path() / "sub" / ".." / "vestrel.dat").string()};
+  std::error_code no_links;
+  std::filesystem::create_directory_symlink(dir.path() / "sub", dir.path() / "link", no_links);
+  if (!no_links) paths.push_back((dir.path() / "link" / "vestrel.dat").string());
+  for (const std::string& path : paths) {
+    std::string expected = std::filesystem::weakly_canonical(std::filesystem::absolute(path)).parent_path().string();
+    EXPECT_EQ(system_file_system().real_directory_of(path), expected) << path;
+  }
+}
+
+TEST(FileSystemMachine, NamesInADirectoryAreItsEntries) {
+  TempDir dir;
+  for (const char* name : {"vlcfg.001", "VLCFG.002", ".hidden", "vestrel.dat"}) write_file(dir.path() / name, "");
+  std::filesystem::create_directory(dir.path() / "vlcfg.003");
+  std::vector<std::string> expected;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    expected.push_back(entry.path().filename().string());
+  }
+  std::vector<std::string> names = system_file_system().names_in(dir.path().string());
+  std::sort(expected.begin(), expected.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(names.size(), 5u);
+  EXPECT_EQ(system_file_system().names_in(dir / "missing"), std::vector<std::string>{});
+}
+
+// A file written just now is no older than a few seconds by this clock,
+// nor dated after it.
+TEST(FileSystemMachine, NowIsTheTimeAFileWrittenNowCarries) {
+  TempDir dir;
+  auto before = std::chrono::system_clock::now();
+  write_file(dir.path() / "DOOR.SYS", "COM1:\r\n");
+  FileTime now = system_file_system().now();
+  auto after = std::chrono::system_clock::now();
+  std::optional<FileTime> written = system_file_system().modified_at(dir / "DOOR.SYS");
+  ASSERT_TRUE(written);
+  EXPECT_LT(now - *written, 2s);
+  EXPECT_GT(now - *written, -2s);
+  EXPECT_GT(now, before - 1s);
+  EXPECT_LT(now, after + 1s);
 }
 
 }  // namespace
