@@ -4,17 +4,23 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/host_codes.h"
 #include "common/number_text.h"
 
 namespace vestrel {
 
 namespace {
 
-constexpr std::string_view kDroppedFromNames = "!\",<>@\\^|";
+// With '|', '@' and the control bytes, the bytes of a RIPscrip command and
+// the list's field separators.
+constexpr std::string_view kCommandAndSeparatorBytes = "!\",<>\\^";
 constexpr std::size_t kStampLength = 5;  // "MM-DD" and "HH:MM"
 
-bool dropped_from_names(unsigned char c) {
-  return c < 32 || c == 127 || kDroppedFromNames.find(static_cast<char>(c)) != std::string_view::npos;
+// vestrel.dat keeps a name as vestrel has always stamped it: a code's opener
+// dropped, a '%' kept. A form made for a host shows it through name_as_text,
+// which puts '?' for each opener so that a column keeps its width.
+bool dropped_from_names(char c) {
+  return opens_host_code_alone(c) || kCommandAndSeparatorBytes.find(c) != std::string_view::npos;
 }
 
 }  // namespace
@@ -22,7 +28,7 @@ bool dropped_from_names(unsigned char c) {
 Text last_user_from(std::string_view caller_name) {
   Text name;
   for (char c : caller_name) {
-    if (!dropped_from_names(static_cast<unsigned char>(c))) name += c;
+    if (!dropped_from_names(c)) name += c;
   }
   // Only the sysop takes a door off line: a caller named after the marker
   // keeps the words without its asterisks.

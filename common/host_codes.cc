@@ -10,14 +10,8 @@ bool capital(char c) { return c >= 'A' && c <= 'Z'; }
 }  // namespace
 
 bool opens_host_code(std::string_view text, std::size_t at) {
-  auto byte = static_cast<unsigned char>(text[at]);
-  if (byte < 32 || byte == 127) return true;
-  switch (text[at]) {
-    case '@':
-    case '|': return true;
-    case '%': return at + 2 < text.size() && capital(text[at + 1]) && capital(text[at + 2]);
-    default: return false;
-  }
+  if (opens_host_code_alone(text[at])) return true;
+  return text[at] == '%' && at + 2 < text.size() && capital(text[at + 1]) && capital(text[at + 2]);
 }
 
 Text name_as_text(std::string_view name, std::string_view kept) {

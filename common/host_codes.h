@@ -9,6 +9,16 @@
 
 namespace vestrel {
 
+// A control byte or DEL: a terminal's or a host's command, never a letter.
+constexpr bool is_control_byte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte < 32 || byte == 127;
+}
+
+// Whether the byte opens a code of some host whatever follows it: a control
+// byte, '@' or '|'.
+constexpr bool opens_host_code_alone(char c) { return is_control_byte(c) || c == '@' || c == '|'; }
+
 // Whether the byte at text[at] opens a code of some host in a file it shows:
 //   '@'  the text menu's @XY@ and screen codes, Synchronet's @...@ codes;
 //   '|'  Mystic's and WWIV's pipe codes, |XX;

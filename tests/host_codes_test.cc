@@ -56,6 +56,27 @@ TEST(HostCodes, NameAsText) {
   EXPECT_EQ(name_as_text("|04@0C@%UN\x01", "@|"), "|04@0C@?UN?");
 }
 
+// The bytes that are a code's start wherever they stand, and among them the
+// control bytes, which no form shows as they are.
+TEST(HostCodes, BytesThatOpenACodeAlone) {
+  struct ByteCase {
+    char byte;
+    bool control;
+    bool opens_alone;
+  };
+  const ByteCase cases[] = {
+      {'\0', true, true},     {'\x01', true, true},   {'\x1b', true, true}, {'\x1f', true, true}, {'\x7f', true, true},
+      {'@', false, true},     {'|', false, true},     {'%', false, false},  {' ', false, false},  {'~', false, false},
+      {'\x80', false, false}, {'\xff', false, false}, {'<', false, false},  {'A', false, false},
+  };
+  for (const ByteCase& c : cases) {
+    SCOPED_TRACE(testing::visible(std::string(1, c.byte)));
+    EXPECT_EQ(is_control_byte(c.byte), c.control);
+    EXPECT_EQ(opens_host_code_alone(c.byte), c.opens_alone);
+    EXPECT_EQ(opens_host_code(std::string(1, c.byte), 0), c.opens_alone);
+  }
+}
+
 // Where a host would find a code in a file it shows, from its own reading:
 // what names the host, or "" when the bytes hold none. frame_codes: the
 // text menu's own colour and screen codes are the file's, not a name's.
