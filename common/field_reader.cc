@@ -1,11 +1,6 @@
 // The two reading rules over any byte source.
 #include "common/field_reader.h"
 
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
 #include "common/byte_scan.h"
 #include "common/failure.h"
 #include "common/text_to_number.h"
@@ -24,62 +19,24 @@ constexpr int kQuote = 34;
 constexpr int kComma = 44;
 
 // The bytes that end a value or change how it is read: a rule takes the
-// bytes between them as one run.
-class StopBytes {
- public:
-  // NUL is always one: it counts for nothing wherever it stands.
-  constexpr explicit StopBytes(std::string_view stops) {
-    stop_[kNul] = true;
-    for (char c : stops) stop_[static_cast<unsigned char>(c)] = true;
-  }
+// bytes between them as one run. NUL is one of each: it counts for nothing
+// wherever it stands.
+template <char... kStops>
+struct StopBytes {
   // The length of the run of other bytes that the text starts with.
-  std::size_t run_in(std::string_view text) const {
-    std::size_t n = 0;
-    // Four bytes to one test of the length: the scan is most of a field's cost.
-    for (; text.size() - n >= 4; n += 4) {
-      if (stops_at(text[n])) return n;
-      if (stops_at(text[n + 1])) return n + 1;
-      if (stops_at(text[n + 2])) return n + 2;
-      if (stops_at(text[n + 3])) return n + 3;
-    }
-    while (n < text.size() && !stops_at(text[n])) ++n;
-    return n;
-  }
-
- private:
-  bool stops_at(char c) const { return stop_[static_cast<unsigned char>(c)]; }
-
-  std::array<bool, 256> stop_{};
+  static std::size_t run_in(std::string_view text) { return run_before<'\0', kStops...>(text); }
 };
 
-constexpr StopBytes kInPlainText(",\r\n"sv);
-constexpr StopBytes kInQuotes("\""sv);
-constexpr StopBytes kInNumber(" ,\r"sv);
-constexpr StopBytes kInLine("\r"sv);
-constexpr StopBytes kInLfLine("\n"sv);
-
-// kInPlainText's run, sixteen bytes to a step where the lowest address
-// holds the lowest byte of a word, so that a lane found gives its place.
-std::size_t plain_run(std::string_view text) {
-  std::size_t n = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    using byte_scan::Block;
-    for (; text.size() - n >= byte_scan::kBlockSize; n += byte_scan::kBlockSize) {
-      Block block;
-      std::memcpy(&block, text.data() + n, sizeof block);
-      Block found = (block == '\0') | (block == ',') | (block == '\r') | (block == '\n');
-      std::uint64_t halves[2];
-      std::memcpy(halves, &found, sizeof halves);
-      if (halves[0] != 0) return n + static_cast<std::size_t>(std::countr_zero(halves[0])) / 8;
-      if (halves[1] != 0) return n + 8 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 8;
-    }
-  }
-  return n + kInPlainText.run_in(text.substr(n));
-}
+constexpr StopBytes<',', '\r', '\n'> kInPlainText;
+constexpr StopBytes<'"'> kInQuotes;
+constexpr StopBytes<' ', ',', '\r'> kInNumber;
+constexpr StopBytes<'\r'> kInLine;
+constexpr StopBytes<'\n'> kInLfLine;
 
 // Appends the bytes up to the next stop other than NUL, or to the end of
 // the data, NUL bytes dropped. Gives whether it appended any.
-bool take_run(ByteSource& s, Text& value, const StopBytes& stops) {
+template <class Stops>
+bool take_run(ByteSource& s, Text& value, Stops stops) {
   bool took = false;
   for (std::string_view at_hand = s.at_hand(); !at_hand.empty(); at_hand = s.at_hand()) {
     std::size_t run = stops.run_in(at_hand);
@@ -137,7 +94,7 @@ inline std::string_view trimmed(std::string_view value) {
 // taken, for any other: the byte-wise rule below reads it.
 bool take_plain_field(ByteSource& s, std::string_view at_hand, Text& value, FieldEnd& end) {
   if (at_hand[0] == kQuote) return false;
-  std::size_t run = plain_run(at_hand);
+  std::size_t run = kInPlainText.run_in(at_hand);
   if (run == at_hand.size() || (at_hand[run] != kComma && at_hand[run] != kCr)) return false;
   check_text_length(run);
   value.assign(trimmed(at_hand.substr(0, run)));

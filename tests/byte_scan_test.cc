@@ -33,6 +33,20 @@ TEST(ByteScan, FindsTheFirstOfTheBytesWhereverItLies) {
   }
 }
 
+// A wanted byte with the high bit set, in a block and in the bytes after the
+// last block, and a run's length before it.
+TEST(ByteScan, FindsBytesWithTheHighBitSet) {
+  for (std::size_t size : {3u, 16u, 21u, 40u}) {
+    for (std::size_t at = 0; at < size; ++at) {
+      SCOPED_TRACE(::testing::Message() << "size " << size << ", at " << at);
+      std::string text(size, '\x7f');
+      text[at] = '\xFE';
+      EXPECT_EQ((run_before<'\xFE', '\0'>(text)), at);
+      EXPECT_EQ((run_before<'\xFF'>(text)), size);
+    }
+  }
+}
+
 // The room past the value holds the bytes too: they must not count.
 TEST(ByteScan, LooksOnlyAtTheValueInItsRoom) {
   for (std::size_t size = 0; size <= 40; ++size) {
