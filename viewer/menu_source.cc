@@ -16,6 +16,7 @@ MenuSource find_menu(Channels& channels, const ViewOptions& options) {
 MenuBytes read_menu_bytes(FileSystem& files, std::string_view path) {
   MenuBytes menu;
   try {
+    // Not read_whole_file: a file with no end, a device say, must not fill memory.
     std::unique_ptr<ReadableFile> file = files.open_read(path);
     char block[64 * 1024];
     for (;;) {
