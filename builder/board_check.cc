@@ -5,8 +5,8 @@
 #include <optional>
 #include <set>
 
-#include "builder/drop_file.h"
-#include "common/ansi_pages.h"
+#include "builder/drop_file_adjustment.h"
+#include "common/ansi_page_names.h"
 #include "common/channels.h"
 #include "common/door_list.h"
 #include "common/drop_file.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "builder/drop_file.h"
+#include "builder/drop_file_adjustment.h"
 #include "builder/failure_file.h"
 #include "builder/menu_writer.h"
 #include "builder/usage_logging.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ansi_pages.h"
+#include "common/ansi_page_names.h"
 #include "common/channels.h"
 
 namespace vestrel {

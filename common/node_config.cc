@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/ansi_pages.h"
+#include "common/ansi_page_names.h"
 #include "common/failure.h"
 #include "common/field_reader.h"
 #include "common/number_text.h"

@@ -10,7 +10,7 @@
 #include "editor/door_listing.h"
 #include "editor/edit_screen.h"
 #include "editor/list_repair.h"
-#include "editor/recorded_usage.h"
+#include "editor/usage_merge.h"
 
 namespace vestrel {
 
@@ -79,7 +79,7 @@ void save_doors(Runtime& runtime, std::string_view door_list_path, const DoorLis
     std::unique_ptr<FileLock> lock = lock_door_list(runtime.files, door_list_path);
     DoorList list = edited;
     try {
-      list = with_recorded_usage(edited, loaded, read_door_list(runtime.channels, door_list_path));
+      list = merge_usage(edited, loaded, read_door_list(runtime.channels, door_list_path));
     } catch (const Failure&) {
       // The list on disk no longer reads: the sysop's list replaces it as it is.
     }

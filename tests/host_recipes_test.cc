@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ansi_pages.h"
+#include "common/ansi_page_names.h"
 #include "tests/ansi_screen.h"
 #include "tests/test_util.h"
 

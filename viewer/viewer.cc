@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "common/ansi_page_files.h"
+#include "common/ansi_page_names.h"
 #include "common/ansi_pages.h"
 #include "common/display_codes.h"
 #include "common/failure.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/drop_file.h"
+#include "builder/drop_file_adjustment.h"
 #include "common/text_to_number.h"
 #include "tests/fuzz/fuzz_support.h"
 

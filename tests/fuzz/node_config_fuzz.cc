@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/ansi_pages.h"
+#include "common/ansi_page_names.h"
 #include "common/node_config.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -1,5 +1,5 @@
 // The drop file adjustment.
-#include "builder/drop_file.h"
+#include "builder/drop_file_adjustment.h"
 
 #include <cmath>
 #include <string>

@@ -9,6 +9,6 @@ namespace vestrel {
 // each door the sysop left alone taken from the list now on disk, when that
 // door still stands at its place there under the same name. So a save
 // keeps the stamps made since the list was loaded.
-DoorList with_recorded_usage(const DoorList& edited, const DoorList& loaded, const DoorList& on_disk);
+DoorList merge_usage(const DoorList& edited, const DoorList& loaded, const DoorList& on_disk);
 
 }  // namespace vestrel

@@ -1,5 +1,5 @@
 // The editor's save keeps the stamps other nodes made while it was open.
-#include "editor/recorded_usage.h"
+#include "editor/usage_merge.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,13 @@ DoorList list_of(std::initializer_list<DoorRecord> doors) {
   return list;
 }
 
-TEST(RecordedUsage, UntouchedDoorTakesTheStampMadeMeanwhile) {
+TEST(UsageMerge, UntouchedDoorTakesTheStampMadeMeanwhile) {
   DoorList loaded = list_of({door("Chess", "Ann", 4), door("Trade Wars", "Bob", 9)});
   DoorList edited = loaded;
   edited.door(2).name = "Trade Wars 2002";  // a name change is no usage change
   DoorList on_disk = list_of({door("Chess", "Cy", 5, "12-12", "18:30"), door("Trade Wars", "Dee", 10)});
 
-  DoorList saved = with_recorded_usage(edited, loaded, on_disk);
+  DoorList saved = merge_usage(edited, loaded, on_disk);
 
   EXPECT_EQ(saved.door(1), on_disk.door(1));
   EXPECT_EQ(saved.door(2).name, "Trade Wars 2002");
@@ -37,7 +37,7 @@ TEST(RecordedUsage, UntouchedDoorTakesTheStampMadeMeanwhile) {
   EXPECT_EQ(saved.door(2).times_used, 10);
 }
 
-TEST(RecordedUsage, TheSysopsOwnChangesWin) {
+TEST(UsageMerge, TheSysopsOwnChangesWin) {
   struct Case {
     const char* what;
     void (*edit)(DoorRecord&);
@@ -54,11 +54,11 @@ TEST(RecordedUsage, TheSysopsOwnChangesWin) {
     DoorList edited = loaded;
     c.edit(edited.door(1));
     DoorList on_disk = list_of({door("Chess", "Cy", 5, "12-12", "18:30")});
-    EXPECT_EQ(with_recorded_usage(edited, loaded, on_disk).door(1), edited.door(1));
+    EXPECT_EQ(merge_usage(edited, loaded, on_disk).door(1), edited.door(1));
   }
 }
 
-TEST(RecordedUsage, ADoorNoLongerAtItsPlaceIsLeftAsEdited) {
+TEST(UsageMerge, ADoorNoLongerAtItsPlaceIsLeftAsEdited) {
   DoorList loaded = list_of({door("Chess", "Ann", 4), door("Golf", "Bob", 2)});
   DoorList edited = loaded;
   edited.door(3) = door("NEW DOOR", "NoBody", 0, "00-00", "00:00");
@@ -66,7 +66,7 @@ TEST(RecordedUsage, ADoorNoLongerAtItsPlaceIsLeftAsEdited) {
   // Someone replaced the list: door 1 is another door now, door 2 is gone.
   DoorList on_disk = list_of({door("Poker", "Cy", 50)});
 
-  DoorList saved = with_recorded_usage(edited, loaded, on_disk);
+  DoorList saved = merge_usage(edited, loaded, on_disk);
 
   EXPECT_EQ(saved.count, 3);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(saved.door(i), edited.door(i)) << "door " << i;

@@ -1,5 +1,5 @@
 // Carrying other nodes' stamps into the list the editor saves.
-#include "editor/recorded_usage.h"
+#include "editor/usage_merge.h"
 
 #include <algorithm>
 #include <tuple>
@@ -12,7 +12,7 @@ auto usage(const DoorRecord& door) { return std::tie(door.last_user, door.times_
 
 }  // namespace
 
-DoorList with_recorded_usage(const DoorList& edited, const DoorList& loaded, const DoorList& on_disk) {
+DoorList merge_usage(const DoorList& edited, const DoorList& loaded, const DoorList& on_disk) {
   DoorList result = edited;
   int common = std::min({edited.count, loaded.count, on_disk.count});
   for (int i = 1; i <= common; ++i) {
