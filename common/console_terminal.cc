@@ -1,8 +1,10 @@
 // Writing and cell counting, typed lines and keys, the pause: the same on
-// every platform, whatever its device.
+// every platform, whatever its device; the standard terminal over the
+// platform's own.
 #include "common/console_terminal.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "common/cp437.h"
@@ -153,5 +155,7 @@ void ConsoleTerminal::pause(int seconds) {
 }
 
 std::string ConsoleTerminal::colour_sequence() const { return ansi_colour(coloured_, foreground_, background_); }
+
+std::unique_ptr<Terminal> standard_terminal() { return std::make_unique<ConsoleTerminal>(standard_terminal_device()); }
 
 }  // namespace vestrel

@@ -45,9 +45,6 @@ class Terminal {
   }
 };
 
-// Whether standard output is a screen rather than a file or a pipe.
-bool standard_output_is_terminal();
-
 // Standard input and output: ANSI colours and UTF-8 on a terminal, the bare
 // bytes elsewhere.
 std::unique_ptr<Terminal> standard_terminal();

@@ -2,6 +2,7 @@
 // width, the input's mode, whether each side is a terminal at all.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,11 @@ class TerminalDevice {
   virtual void restore_attributes() {}
   virtual void clear() {}
 };
+
+// The platform's device over the program's standard input and output.
+std::unique_ptr<TerminalDevice> standard_terminal_device();
+
+// Whether standard output is a screen rather than a file or a pipe.
+bool standard_output_is_terminal();
 
 }  // namespace vestrel

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "common/console_terminal.h"
 #include "common/terminal_device.h"
 
 namespace vestrel {
@@ -185,11 +184,11 @@ class DescriptorDevice : public TerminalDevice {
 
 }  // namespace
 
-std::unique_ptr<Terminal> descriptor_terminal(int input_fd, int output_fd) {
-  return std::make_unique<ConsoleTerminal>(std::make_unique<DescriptorDevice>(input_fd, output_fd));
+std::unique_ptr<TerminalDevice> descriptor_device(int input_fd, int output_fd) {
+  return std::make_unique<DescriptorDevice>(input_fd, output_fd);
 }
 
-std::unique_ptr<Terminal> standard_terminal() { return descriptor_terminal(STDIN_FILENO, STDOUT_FILENO); }
+std::unique_ptr<TerminalDevice> standard_terminal_device() { return descriptor_device(STDIN_FILENO, STDOUT_FILENO); }
 
 bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 

@@ -4,13 +4,12 @@
 
 #include <memory>
 
-#include "common/terminal.h"
+#include "common/terminal_device.h"
 
 namespace vestrel {
 
-// Each side is treated as a terminal when it is one: the output with ANSI
-// colours and UTF-8 glyphs, the input with raw-mode line editing. The
-// descriptors stay open after the terminal is gone.
-std::unique_ptr<Terminal> descriptor_terminal(int input_fd, int output_fd);
+// Each side is a terminal when its descriptor is one. The descriptors stay
+// open after the device is gone.
+std::unique_ptr<TerminalDevice> descriptor_device(int input_fd, int output_fd);
 
 }  // namespace vestrel

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "common/console_terminal.h"
 #include "common/cp437.h"
 #include "common/terminal_device.h"
 
@@ -240,9 +239,8 @@ bool standard_output_is_terminal() {
   return is_console(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
-std::unique_ptr<Terminal> standard_terminal() {
-  return std::make_unique<ConsoleTerminal>(
-      std::make_unique<ConsoleDevice>(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)));
+std::unique_ptr<TerminalDevice> standard_terminal_device() {
+  return std::make_unique<ConsoleDevice>(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 }  // namespace vestrel

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/console_terminal.h"
 #include "common/cp437.h"
 #include "tests/test_util.h"
 
@@ -49,6 +50,11 @@ std::string drain(int fd, int quiet_ms = 20, int first_ms = 2000) {
 
 long long elapsed_ms(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+// The console terminal over the device of the descriptors, as the programs get theirs.
+std::unique_ptr<Terminal> descriptor_terminal(int input_fd, int output_fd) {
+  return std::make_unique<ConsoleTerminal>(descriptor_device(input_fd, output_fd));
 }
 
 // Piped input and output, as when a script drives a program.

@@ -5,7 +5,7 @@
 
 #include "common/program_arguments.h"
 #include "common/runtime.h"
-#include "common/terminal.h"
+#include "common/terminal_device.h"
 #include "viewer/view_options.h"
 #include "viewer/viewer.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console_terminal.h"
 #include "common/terminal_posix.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -37,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Text> lines;
   {
-    std::unique_ptr<Terminal> terminal = descriptor_terminal(input[0], output[1]);
-    while (std::optional<Text> line = terminal->read_line()) {
+    ConsoleTerminal terminal(descriptor_device(input[0], output[1]));
+    while (std::optional<Text> line = terminal.read_line()) {
       lines.push_back(*line);
       FUZZ_CHECK(lines.size() <= size);
     }
