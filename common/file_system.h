@@ -1,4 +1,83 @@
 // The file system seam: DOS paths opened for reading, replacing and appending.
+//
+// The rules every program keeps through it, written once above the
+// platform's calls (file_system.cc assembles them). Each names the tests
+// that hold it; a change that breaks one must fail them.
+//
+// 1. A file is replaced whole or not at all. At every moment, and after a
+//    crash at any point, it is its old bytes or its new bytes, never a mix.
+//    CrashSafety.VestrelKilledBeforeEachSystemCallLeavesWholeFiles,
+//    SaveKilled.BeforeEachSystemCallTheListIsOldOrNew,
+//    FileSystemFaults.AReplacementLeavesTheOldFileOrTheNew
+//
+// 2. A replacement becomes visible by one move, at its commit: until then
+//    its bytes are held (up to kReplacementBuffer) or in a temporary file
+//    beside the target, and whoever opens the target gets the old file.
+//    Given up, or failed, it leaves the old file and no temporary file (one
+//    that could not be removed goes once its process has ended, 4). A
+//    target another process holds open (Windows) is waited for up to
+//    kFileWait, then failure 70 with the old file kept.
+//    FileSystemReplacement.OthersReadTheOldFileUntilTheCommit,
+//    FileSystemWin32Test.AMenuHeldOpenIsReplacedOnceItsReaderLetsGo
+//
+// 3. Durable when: a replacement's bytes are synced before its move, an
+//    append's at its commit. A directory's names are synced after its last
+//    change and before a name changes in another directory, and all before
+//    the lock is let go (or at make_durable): files reach the disk in the
+//    order they were replaced, and the next node to take the lock finds
+//    them there.
+//    FileSystemDurability.BytesReachTheDiskBeforeTheirName,
+//    CrashSafety.EachDirectorySyncedAfterItsLastRenameBeforeAnotherDirectoryChanges,
+//    SaveTraced.TheSavedListIsSyncedBeforeTheLockGoes
+//
+// 4. A crash leaves, besides whole files, only the dead process's temporary
+//    files ".NAME.<mark>PID.XXXXXX" beside the files it was replacing. The
+//    next run that reads or replaces such a file removes them; those of a
+//    live process, or of a node of the other system on a shared
+//    directory, stay.
+//    FileSystemTemporaries.OnlyThoseOfADeadProcessOfThisSystemAreCleared,
+//    ChannelsTest.StaleTemporaryFilesOfEachFileOfADirectoryAreRemoved
+//
+// 5. The lock is an exclusive lock on byte 0 of vestrel.lck beside the door
+//    list, which Linux and Windows nodes both honour. vestrel holds it from
+//    before it reads the list until its menus and usage log record are
+//    written; vledit and vlconvt while they read the list and again while
+//    they save it. It is waited for up to the caller's timeout, then
+//    failure 70, and a lock not had is never left held. vestrel.err is
+//    added to under it after a short wait, or without it; nothing else
+//    (drop files, a node's own files) is under it.
+//    LockTest.LockHeldElsewhereIsFailure70AfterTheTimeout,
+//    ManyNodes.EightNodesAndAnEditorSaveLoseNoStamp,
+//    MixedNodes.LinuxAndWindowsNodesShareOneLock,
+//    FileSystemFaults.AFailedLockIsNotLeftHeld
+//
+// 6. An append writes at the end, or over the first Ctrl-Z of the last 128
+//    bytes, and changes a file only once something is written. The bytes
+//    before that point stay whole, followed by the new ones or, where the
+//    writing stopped (a crash, a full disk), the first of them. An append
+//    to a file that must be there never makes one.
+//    ChannelsTest.AppendAtTheEndOrOverALateCtrlZ,
+//    ChannelsTest.AppendWithNothingWrittenChangesNothing,
+//    FileSystemFaults.AnAppendToAnExistingFileLeavesItOldOrWhole,
+//    FullDisk.TheUsageLogRecordCutAtEachByte
+//
+// 7. A DOS path names one file however it is spelled: a drive letter or a
+//    share, either separator, any case (the exact spelling first). A
+//    directory on the way that is not there is failure 76; a read-only file
+//    is neither replaced nor removed.
+//    ChannelsTest.NamesMatchWithoutRegardToCase,
+//    ChannelsTest.ANameSpelledExactlyWinsOverOtherCases,
+//    ChannelsTest.MissingDirectoryIs76,
+//    FileSystemPosixTest.ReadOnlyFileIsNotReplacedNorRemoved
+//
+// 8. While a run remembers directories (RememberedDirectories), it lists
+//    each once and sees its own changes there; a name another process makes
+//    meanwhile may go unseen until the run ends.
+//    FileSystemRemembering.ARunListsADirectoryOnceAndSeesItsOwnChanges
+//
+// 9. Every failing call throws one Failure with the runtime's number for
+//    what the call was for.
+//    FileSystemFaults.AnErrorIsTheFailureOfWhatTheCallWasFor
 #pragma once
 
 #include <chrono>

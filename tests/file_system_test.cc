@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,13 +102,16 @@ TEST(FileSystemModifiedAt, PathFailures) {
 }
 
 // The machine's file calls, but the call numbered fail_at (from 1) fails
-// with "Device I/O error", as a disk might make any of them fail.
+// with "Device I/O error", as a disk might make any of them fail. Each call
+// that changes the disk or the lock is noted in events, with the name of
+// its file or directory ("temporary" for a temporary file's).
 class FailingCalls : public PlatformFiles {
  public:
   int fail_at = 0;
   std::atomic<int> calls = 0;  // a lock wait calls from a thread of its own
   int listings = 0;
   std::size_t most_at_once = SIZE_MAX;  // the bytes a write hands on
+  std::vector<std::string> events;
 
   char separator() const override { return real_.separator(); }
   bool names_have_case() const override { return real_.names_have_case(); }
@@ -139,18 +144,24 @@ class FailingCalls : public PlatformFiles {
     return call([&] { return real_.absolute(path); });
   }
   Opened open(const std::string& path, OpenFor how, const PathStatus& like) override {
+    if (how != OpenFor::kReading) note("open", path);
     Opened opened = call([&] { return real_.open(path, how, like); });
-    opened.file = wrapped(std::move(opened.file));
+    opened.file = wrapped(std::move(opened.file), label(path));
     return opened;
   }
   CallError move_over(const std::string& from, const std::string& to) override {
+    note("move", to);
     return call([&] { return real_.move_over(from, to); });
   }
   CallError remove(const std::string& path) override {
+    note("remove", path);
     return call([&] { return real_.remove(path); });
   }
   // The platform tells nothing of this one.
-  void sync_directory(const std::string& dir) override { real_.sync_directory(dir); }
+  void sync_directory(const std::string& dir) override {
+    note("sync", dir);
+    real_.sync_directory(dir);
+  }
   FileTime now() override { return real_.now(); }
   std::uint64_t process_id() override { return real_.process_id(); }
   bool process_ended(std::uint64_t id) override { return real_.process_ended(id); }
@@ -163,54 +174,79 @@ class FailingCalls : public PlatformFiles {
     return real_call();
   }
 
+  static std::string label(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    return name.starts_with('.') ? "temporary" : name;
+  }
+  void note(std::string_view what, const std::string& path) {
+    std::lock_guard guard(events_mutex_);
+    events.push_back(std::string(what) + " " + label(path));
+  }
+
   class File : public PlatformFile {
    public:
-    File(std::unique_ptr<PlatformFile> real, FailingCalls& owner) : real_(std::move(real)), owner_(owner) {}
+    File(std::unique_ptr<PlatformFile> real, FailingCalls& owner, std::string name)
+        : real_(std::move(real)), owner_(owner), name_(std::move(name)) {}
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) override {
       return owner_.call([&] { return real_->read_at(offset, buffer, size); });
     }
     std::size_t write_some_at(std::uint64_t offset, const char* bytes, std::size_t size) override {
+      note("write");
       return owner_.call([&] { return real_->write_some_at(offset, bytes, std::min(size, owner_.most_at_once)); });
     }
     std::uint64_t size() override {
       return owner_.call([&] { return real_->size(); });
     }
     void truncate(std::uint64_t size) override {
+      note("truncate");
       owner_.call([&] {
         real_->truncate(size);
         return 0;
       });
     }
     void sync() override {
+      note("sync");
       owner_.call([&] {
         real_->sync();
         return 0;
       });
     }
     void close() override {
+      note("close");
       owner_.call([&] {
         real_->close();
         return 0;
       });
     }
     bool try_lock_byte_zero() override {
+      note("lock");
       return owner_.call([&] { return real_->try_lock_byte_zero(); });
     }
     bool wait_lock_byte_zero() override {
       return owner_.call([&] { return real_->wait_lock_byte_zero(); });
     }
-    void unlock_byte_zero() override { real_->unlock_byte_zero(); }
+    void unlock_byte_zero() override {
+      note("unlock");
+      real_->unlock_byte_zero();
+    }
 
    private:
+    void note(std::string_view what) {
+      std::lock_guard guard(owner_.events_mutex_);
+      owner_.events.push_back(std::string(what) + " " + name_);
+    }
+
     std::unique_ptr<PlatformFile> real_;
     FailingCalls& owner_;
+    std::string name_;
   };
 
-  std::unique_ptr<PlatformFile> wrapped(std::unique_ptr<PlatformFile> file) {
-    return file ? std::make_unique<File>(std::move(file), *this) : nullptr;
+  std::unique_ptr<PlatformFile> wrapped(std::unique_ptr<PlatformFile> file, std::string name) {
+    return file ? std::make_unique<File>(std::move(file), *this, std::move(name)) : nullptr;
   }
 
   PlatformFiles& real_ = system_platform_files();
+  std::mutex events_mutex_;  // a given up lock wait lets go from its own thread
 };
 
 // The list in dir replaced by bytes through a channel, over the calls given;
@@ -507,6 +543,161 @@ TEST(FileSystemListing, ADirectoryLongerThanOneReadIsListedWhole) {
     std::string upper = "A-DOOR-OF-THE-BOARD-WITH-A-LONG-NAME-" + std::to_string(i) + ".TXT";
     EXPECT_NO_THROW(channels.open(dir / upper, OpenMode::kReading, 1)) << upper;
     channels.close(1);
+  }
+}
+
+// More than a replacement holds back before its commit.
+constexpr std::size_t kMoreThanHeld = 100'000;
+
+// A replacement is seen by nobody before its commit, whatever it has
+// written: the old file stays whole beside its temporary file until the
+// one move of the commit; given up, or dropped, it leaves the old file
+// alone and no temporary file.
+TEST(FileSystemReplacement, OthersReadTheOldFileUntilTheCommit) {
+  enum class End { kCommit, kAbandon, kDropped };
+  struct Case {
+    const char* name;
+    End end;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"committed", End::kCommit, true}, {"abandoned", End::kAbandon, false}, {"dropped", End::kDropped, false}};
+  // More than a replacement holds back: most of it is in the temporary file.
+  const std::string bytes(kMoreThanHeld, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.path() / "VESTREL.RIP", "old");
+    std::unique_ptr<WritableFile> file = system_file_system().open_replace(dir / "vestrel.rip");
+    file->write(bytes.data(), bytes.size());
+    file->write_out();
+    EXPECT_EQ(testing::read_file(dir.path() / "VESTREL.RIP"), "old");
+    std::vector<std::string> during = list_dir(dir.path());
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during.back(), "VESTREL.RIP");
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / during.front()), bytes.size());
+    switch (c.end) {
+      case End::kCommit: file->commit(); break;
+      case End::kAbandon: file->abandon(); break;
+      case End::kDropped: file.reset(); break;
+    }
+    EXPECT_EQ(testing::read_file(dir.path() / "VESTREL.RIP"), c.replaced ? bytes : "old");
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"VESTREL.RIP"});
+  }
+}
+
+// What reaches the disk, in order: a file's bytes are synced before it
+// takes its name; a directory's names are synced after its last change and
+// before a name changes in another directory, and before the lock goes; an
+// append syncs what it wrote, and one that wrote nothing touches nothing.
+TEST(FileSystemDurability, BytesReachTheDiskBeforeTheirName) {
+  struct Case {
+    const char* name;
+    std::function<void(FileSystem&, const TempDir&)> steps;
+    std::vector<std::string> events;
+  };
+  auto replace = [](FileSystem& files, const std::string& path) {
+    std::unique_ptr<WritableFile> file = files.open_replace(path);
+    file->write("new", 3);
+    file->commit();
+  };
+  auto append = [](FileSystem& files, const std::string& path, std::string_view bytes) {
+    std::unique_ptr<WritableFile> file = files.open_append(path);
+    if (!bytes.empty()) file->write(bytes.data(), bytes.size());
+    file->commit();
+  };
+  const Case cases[] = {
+      {"a replacement",
+       [&](FileSystem& files, const TempDir& dir) {
+         replace(files, dir / "A\\menu.rip");
+         files.make_durable();
+       },
+       {"open temporary", "write temporary", "sync temporary", "close temporary", "move menu.rip", "sync A"}},
+      {"replacements in two directories",
+       [&](FileSystem& files, const TempDir& dir) {
+         replace(files, dir / "A\\menu.rip");
+         replace(files, dir / "B\\menu.bbs");
+         files.make_durable();
+       },
+       {"open temporary", "write temporary", "sync temporary", "close temporary", "move menu.rip", "open temporary",
+        "write temporary", "sync temporary", "close temporary", "sync A", "move menu.bbs", "sync B"}},
+      {"a replacement under the lock",
+       [&](FileSystem& files, const TempDir& dir) {
+         std::unique_ptr<FileLock> lock = files.lock_beside(dir / "A\\vestrel.dat", "vestrel.lck", 0ms);
+         replace(files, dir / "A\\vestrel.dat");
+       },
+       {"open vestrel.lck", "lock vestrel.lck", "open temporary", "write temporary", "sync temporary",
+        "close temporary", "move vestrel.dat", "sync A", "unlock vestrel.lck"}},
+      {"a replacement given up",
+       [&](FileSystem& files, const TempDir& dir) {
+         std::unique_ptr<WritableFile> file = files.open_replace(dir / "A\\menu.rip");
+         file->write("new", 3);
+         file->abandon();
+         files.make_durable();
+       },
+       {"open temporary", "remove temporary"}},
+      {"an append",
+       [&](FileSystem& files, const TempDir& dir) { append(files, dir / "A\\vestrel.log", "more\r\n"); },
+       {"open vestrel.log", "write vestrel.log", "sync vestrel.log", "close vestrel.log"}},
+      {"an append over a Ctrl-Z",
+       [&](FileSystem& files, const TempDir& dir) { append(files, dir / "B\\ended.log", "more\r\n"); },
+       {"open ended.log", "truncate ended.log", "write ended.log", "sync ended.log", "close ended.log"}},
+      {"an append of nothing",
+       [&](FileSystem& files, const TempDir& dir) { append(files, dir / "A\\vestrel.log", ""); },
+       {"open vestrel.log", "close vestrel.log"}},
+      {"a removal",
+       [&](FileSystem& files, const TempDir& dir) {
+         files.remove(dir / "A\\menu.rip");
+         files.make_durable();
+       },
+       {"remove menu.rip", "sync A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "A");
+    std::filesystem::create_directory(dir.path() / "B");
+    write_file(dir.path() / "A" / "menu.rip", "old");
+    write_file(dir.path() / "A" / "vestrel.dat", "old");
+    write_file(dir.path() / "A" / "vestrel.log", "old\r\n");
+    write_file(dir.path() / "B" / "menu.bbs", "old");
+    write_file(dir.path() / "B" / "ended.log", "old\r\n\x1a");
+    FailingCalls calls;
+    auto files = file_system_over(calls);
+    c.steps(*files, dir);
+    EXPECT_EQ(calls.events, c.events);
+  }
+}
+
+// What a crash leaves beside a file: temporary files. A later run clears
+// only those of a dead process of its own system: a live process is still
+// writing its own, and a node of the other system on a shared directory
+// numbers its processes apart.
+TEST(FileSystemTemporaries, OnlyThoseOfADeadProcessOfThisSystemAreCleared) {
+  const std::string mark(system_platform_files().process_mark());
+  const std::string other_mark = mark.empty() ? "w" : "";
+  const std::string dead = std::to_string(testing::ended_process_id());
+  const std::string live = std::to_string(testing::this_process_id());
+  struct Case {
+    const char* name;
+    std::string entry;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"a dead process's", ".vestrel.dat." + mark + dead + ".AbC123", true},
+      {"a dead process's, in another case", ".VESTREL.DAT." + mark + dead + ".dEf456", true},
+      {"a live process's", ".vestrel.dat." + mark + live + ".gHi789", false},
+      {"the other system's", ".vestrel.dat." + other_mark + dead + ".jKl012", false},
+      {"another file's", ".menu.rip." + mark + dead + ".mNo345", false},
+      {"seven letters", ".vestrel.dat." + mark + dead + ".pQr6789", false},
+      {"no number", ".vestrel.dat." + mark + ".sTu012", false},
+  };
+  TempDir dir;
+  write_file(dir.path() / "vestrel.dat", "list\r\n");
+  for (const Case& c : cases) write_file(dir.path() / c.entry, "half");
+  system_file_system().open_read(dir / "VESTREL.DAT");
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(dir.path() / c.entry), !c.cleared) << c.name;
   }
 }
 
