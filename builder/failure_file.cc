@@ -1,11 +1,11 @@
 // Adding a failure's or a warning's line to vestrel.err without ever failing the run.
 #include "builder/failure_file.h"
 
-#include <cstdio>
 #include <memory>
 #include <new>
 
 #include "common/door_list.h"
+#include "common/host_codes.h"
 #include "common/number_text.h"
 #include "common/whole_file.h"
 
@@ -13,7 +13,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr std::size_t kStampLength = 19;  // "1995-03-03 10:41:07"
 constexpr std::string_view kWarningWord = " warning";
 
 // The whole file; empty when there is none yet.
@@ -40,17 +39,13 @@ Text with_lines_added(Text bytes, const std::vector<Text>& lines) {
 
 // The date and time, the word, the node and the tail, then the text.
 Text report_line(const ClockReading& reading, std::string_view word, const CommandArgs& args, std::string_view text) {
-  ClockReading at = rounded_to_second(reading);
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", at.year, at.month, at.day, at.hour, at.minute,
-                at.second);
   std::string_view tail = args.tail;
   tail = tail.substr(0, tail.find_last_not_of(' ') + 1);
-  Text line = Text(stamp) + Text(word) + " node " + trimmed_number_text(args.node) + " tail \"" + Text(tail) +
+  Text line = stamp_text(reading) + Text(word) + " node " + trimmed_number_text(args.node) + " tail \"" + Text(tail) +
               "\": " + Text(text);
   // Whatever the tail or a path holds, the line stays one line.
   for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    if (is_control_byte(c)) c = kNeutralByte;
   }
   if (line.size() > kFailureLineLimit) line.resize(kFailureLineLimit);
   return line;
@@ -74,7 +69,7 @@ Text warning_line(const ClockReading& reading, const CommandArgs& args, std::str
 }
 
 bool is_warning_line(std::string_view line) {
-  return line.size() > kStampLength && line.substr(kStampLength).starts_with(Text(kWarningWord) + " node ");
+  return line.size() > kStampTextLength && line.substr(kStampTextLength).starts_with(Text(kWarningWord) + " node ");
 }
 
 Text failure_file_path(std::string_view work_directory) {

@@ -3,8 +3,9 @@
 #include "common/clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+
+#include "common/calendar.h"
 
 namespace vestrel {
 
@@ -34,14 +35,10 @@ ClockReading rounded_to_second(const ClockReading& reading) {
   r.minute = 0;
   if (++r.hour < 24) return r;
   r.hour = 0;
-  using namespace std::chrono;
-  sys_days next =
-      sys_days(year_month_day(year(r.year), month(static_cast<unsigned>(r.month)), day(static_cast<unsigned>(r.day)))) +
-      days(1);
-  year_month_day ymd(next);
-  r.year = static_cast<int>(ymd.year());
-  r.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-  r.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  CalendarDate next = date_of_day(day_number(r.year, r.month, r.day) + 1);
+  r.year = next.year;
+  r.month = next.month;
+  r.day = next.day;
   return r;
 }
 
@@ -58,5 +55,14 @@ Text time_text(const ClockReading& reading) {
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", r.hour, r.minute, r.second);
   return text;
 }
+
+Text iso_date_text(const ClockReading& reading) {
+  ClockReading r = rounded_to_second(reading);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", r.year, r.month, r.day);
+  return text;
+}
+
+Text stamp_text(const ClockReading& reading) { return iso_date_text(reading) + ' ' + time_text(reading); }
 
 }  // namespace vestrel

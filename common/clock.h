@@ -3,20 +3,10 @@
 
 #include <memory>
 
+#include "common/platform_clock.h"
 #include "common/text.h"
 
 namespace vestrel {
-
-// Local calendar time as the system clock gives it.
-struct ClockReading {
-  int year = 1980;
-  int month = 1;
-  int day = 1;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  int hundredths = 0;
-};
 
 class Clock {
  public:
@@ -27,9 +17,6 @@ class Clock {
 // The clock of the machine, local time (TZ honoured).
 std::unique_ptr<Clock> system_clock();
 
-// Local time as the platform's own call gives it, a leap second as :60.
-ClockReading platform_local_time();
-
 // Rounded to the nearest second, the carry running through the calendar:
 // 23:59:59.60 on 31 December becomes 00:00:00 on 1 January.
 ClockReading rounded_to_second(const ClockReading& reading);
@@ -38,5 +25,11 @@ ClockReading rounded_to_second(const ClockReading& reading);
 // taken from one reading always name the same instant.
 Text date_text(const ClockReading& reading);  // "MM-DD-YYYY"
 Text time_text(const ClockReading& reading);  // "HH:MM:SS"
+
+// The date as the usage log and the bulletins write it, and a line's stamp
+// in vestrel.err and the usage log: the same rounding as the texts above.
+Text iso_date_text(const ClockReading& reading);  // "YYYY-MM-DD"
+Text stamp_text(const ClockReading& reading);     // "YYYY-MM-DD HH:MM:SS"
+inline constexpr std::size_t kStampTextLength = 19;
 
 }  // namespace vestrel

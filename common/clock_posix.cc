@@ -1,7 +1,7 @@
 // The local time on POSIX: the zone TZ names, with hundredths of a second.
 #include <ctime>
 
-#include "common/clock.h"
+#include "common/platform_clock.h"
 
 namespace vestrel {
 

@@ -2,7 +2,7 @@
 // hundredths of a second.
 #include <windows.h>
 
-#include "common/clock.h"
+#include "common/platform_clock.h"
 
 namespace vestrel {
 

@@ -3,16 +3,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
+#include "common/calendar.h"
 #include "common/failure.h"
+#include "common/host_codes.h"
 
 namespace vestrel {
 
 namespace {
 
 constexpr char kTab = '\t';
-constexpr std::size_t kTimeLength = 19;  // "YYYY-MM-DD HH:MM:SS"
 constexpr std::size_t kFields = 6;
 constexpr std::size_t kLongestNode = 8;
 // Past this a line is no record however it goes on, and is not kept whole.
@@ -20,18 +20,10 @@ constexpr std::size_t kLongestLine = 2 * kMaxTextLength + 256;
 constexpr std::size_t kBlockSize = 64 * 1024;
 
 void append_field(Text& line, std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    line += byte < 32 || byte == 127 ? ' ' : c;
-  }
+  for (char c : text) line += is_control_byte(c) ? ' ' : c;
 }
 
-bool has_control_byte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte < 32 || byte == 127;
-  });
-}
+bool has_control_byte(std::string_view text) { return std::any_of(text.begin(), text.end(), is_control_byte); }
 
 // The number of count digits at text[at], or -1 when they are not all digits.
 int digits_at(std::string_view text, std::size_t at, std::size_t count) {
@@ -43,14 +35,8 @@ int digits_at(std::string_view text, std::size_t at, std::size_t count) {
   return value;
 }
 
-int days_in_month(int year, int month) {
-  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
 std::optional<ClockReading> read_time(std::string_view text) {
-  if (text.size() != kTimeLength || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+  if (text.size() != kStampTextLength || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
       text[16] != ':') {
     return std::nullopt;
   }
@@ -91,10 +77,7 @@ bool is_graphics_word(std::string_view text) {
 Text usage_log_path(std::string_view work_directory) { return path_in(work_directory, kUsageLogName); }
 
 Text usage_log_line(const UsageRecord& record) {
-  char time[32];
-  const ClockReading& t = record.when;
-  std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-  Text line(time, kTimeLength);
+  Text line = stamp_text(record.when);
   line += kTab;
   append_field(line, record.node);
   line += kTab;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/calendar.h"
 #include "common/clock.h"
 
 namespace vestrel {
@@ -16,11 +17,6 @@ struct PeriodChoice {
   int year = 0;  // of kMonth
   int month = 0;
 };
-
-// Days counted from 1970-01-01 (day 0) on the proleptic Gregorian calendar.
-long day_number(int year, int month, int day);
-// Monday 0 to Sunday 6.
-int weekday_of(long day);
 
 // The first and last day counted, both included.
 struct DayRange {

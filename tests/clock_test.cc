@@ -60,5 +60,24 @@ TEST(Clock, RoundedReadingHasNoHundredths) {
   EXPECT_EQ(r.hundredths, 0);
 }
 
+// The stamp of vestrel.err's and the usage log's lines, and the date of the
+// bulletins' titles: the year first, the same rounding as the other texts.
+TEST(Clock, StampText) {
+  const std::vector<Row> rows = {
+      {"third of March 1995", {1995, 3, 3, 10, 41, 7, 0}, "1995-03-03", "1995-03-03 10:41:07"},
+      {"hundredths below fifty round down", {2024, 5, 1, 21, 4, 3, 49}, "2024-05-01", "2024-05-01 21:04:03"},
+      {"midnight", {1999, 12, 31, 0, 0, 59, 0}, "1999-12-31", "1999-12-31 00:00:59"},
+      {"the carry runs into the next year", {2023, 12, 31, 23, 59, 59, 50}, "2024-01-01", "2024-01-01 00:00:00"},
+      {"the carry runs into a leap day", {2024, 2, 28, 23, 59, 59, 99}, "2024-02-29", "2024-02-29 00:00:00"},
+      {"the year 2100 keeps four digits", {2100, 1, 2, 3, 4, 5, 0}, "2100-01-02", "2100-01-02 03:04:05"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(iso_date_text(row.reading), row.date);
+    EXPECT_EQ(stamp_text(row.reading), row.time);
+    EXPECT_EQ(stamp_text(row.reading).size(), kStampTextLength);
+  }
+}
+
 }  // namespace
 }  // namespace vestrel

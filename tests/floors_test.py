@@ -18,16 +18,6 @@ PROGRAMS = "programs"  # the table's last line: the folders above every floor
 SOURCE_SUFFIXES = (".h.in", ".h", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
-# Includes that still go up a floor, each until the mend that is under way
-# lands. A mended one is named as such, to be struck from here.
-KNOWN_EXCEPTIONS = {
-    # The clock's platform files implement platform_local_time, still
-    # declared in clock.h until its bottom header, platform_clock.h, holds it.
-    ("common/clock_posix.cc", "common/clock.h"),
-    ("common/clock_win32.cc", "common/clock.h"),
-}
-
-
 def stem_of(name):
     for suffix in SOURCE_SUFFIXES:
         if name.endswith(suffix):
@@ -90,7 +80,6 @@ def check(root):
         if not (root / folder).is_dir():
             errors.append(f"{TABLE}: names the program folder {folder}/, which is not there")
 
-    excepted = set()
     for path in common:
         name = f"common/{path.name}"
         stem = stem_of(path.name)
@@ -100,13 +89,7 @@ def check(root):
             if folder != "common":
                 errors.append(f"{where}: common/ stands below every program's folder")
             elif stem in floor_of and stem_of(file) in floor_of and floor_of[stem_of(file)] > floor_of[stem]:
-                if (name, included) in KNOWN_EXCEPTIONS:
-                    excepted.add((name, included))
-                    print(f"{where}: a known exception, still to mend")
-                else:
-                    errors.append(f"{where}: {name} is on {floor_text(stem)}, {included} on {floor_text(stem_of(file))}")
-    for name, included in sorted(KNOWN_EXCEPTIONS - excepted):
-        print(f"{name} no longer includes {included} from above: strike it from KNOWN_EXCEPTIONS")
+                errors.append(f"{where}: {name} is on {floor_text(stem)}, {included} on {floor_text(stem_of(file))}")
 
     for folder in programs:
         for path in sorted((root / folder).glob("*")):
