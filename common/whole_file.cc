@@ -21,17 +21,29 @@ void write_whole_file(FileSystem& files, std::string_view dos_path, std::string_
   }
 }
 
-std::string read_whole_file(FileSystem& files, std::string_view dos_path) {
+FileStart read_file_start(FileSystem& files, std::string_view dos_path, std::size_t most) {
+  FileStart start;
   try {
     std::unique_ptr<ReadableFile> file = files.open_read(dos_path);
-    std::string bytes;
-    char block[4096];
-    while (std::size_t got = file->read(block, sizeof block)) bytes.append(block, got);
-    return bytes;
+    char block[64 * 1024];
+    while (std::size_t got = file->read(block, sizeof block)) {
+      std::size_t room = most - start.bytes.size();
+      if (got > room) {
+        start.bytes.append(block, room);
+        start.cut = true;
+        break;
+      }
+      start.bytes.append(block, got);
+    }
   } catch (Failure& failure) {
     failure.in_file(dos_path);
     throw;
   }
+  return start;
+}
+
+std::string read_whole_file(FileSystem& files, std::string_view dos_path) {
+  return read_file_start(files, dos_path, std::string().max_size()).bytes;
 }
 
 }  // namespace vestrel

@@ -1,8 +1,10 @@
 // Finding and reading the menu file.
 #include "viewer/menu_source.h"
 
-#include "common/failure.h"
+#include <utility>
+
 #include "common/node_config.h"
+#include "common/whole_file.h"
 
 namespace vestrel {
 
@@ -14,27 +16,8 @@ MenuSource find_menu(Channels& channels, const ViewOptions& options) {
 }
 
 MenuBytes read_menu_bytes(FileSystem& files, std::string_view path) {
-  MenuBytes menu;
-  try {
-    // Not read_whole_file: a file with no end, a device say, must not fill memory.
-    std::unique_ptr<ReadableFile> file = files.open_read(path);
-    char block[64 * 1024];
-    for (;;) {
-      std::size_t got = file->read(block, sizeof block);
-      if (got == 0) break;
-      std::size_t room = kLongestMenu - menu.bytes.size();
-      if (got > room) {
-        menu.bytes.append(block, room);
-        menu.cut = true;
-        break;
-      }
-      menu.bytes.append(block, got);
-    }
-  } catch (Failure& failure) {
-    failure.in_file(path);
-    throw;
-  }
-  return menu;
+  FileStart start = read_file_start(files, path, kLongestMenu);
+  return MenuBytes{std::move(start.bytes), start.cut};
 }
 
 }  // namespace vestrel
